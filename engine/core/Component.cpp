@@ -1,0 +1,64 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Assert.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+Component::~Component() {
+    Engine::Get().Unregister(this);
+}
+
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    if (!owner_ || !owner_->activeInHierarchy() || destroyed_)
+        return;
+    if (enabled && !enableCalled_) {
+        enableCalled_ = true;
+        OnEnable();
+    } else if (!enabled && enableCalled_) {
+        enableCalled_ = false;
+        OnDisable();
+    }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return Engine::Get().routines().Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle) {
+    Engine::Get().routines().Stop(handle);
+}
+
+void Component::StopAllRoutines() {
+    Engine::Get().routines().StopAllOf(this);
+}
+
+void Component::RegisterInvokable(const std::string& name, std::function<void()> fn) {
+    invokables_[name] = std::move(fn);
+}
+
+void Component::Invoke(const std::string& name, float delaySeconds) {
+    RB_ASSERT(invokables_.count(name) != 0, "Invoke of an unregistered name");
+    Engine::Get().ScheduleInvoke(this, name, delaySeconds);
+}
+
+void Component::CancelInvoke(const std::string& name) {
+    Engine::Get().CancelInvoke(this, name);
+}
+
+bool Component::IsInvoking(const std::string& name) const {
+    return Engine::Get().IsInvoking(this, name);
+}
+
+}  // namespace engine

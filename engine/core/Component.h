@@ -1,0 +1,94 @@
+#pragma once
+// Base of every behaviour. The frame loop calls the virtual moments below; see
+// SceneObject for the activation rules.
+#include "engine/routine/Routine.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    SceneObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    /// Enabled, and its object active in the hierarchy (and not destroyed).
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnApplicationPause(bool) {}
+
+    /// Runs at once up to the first wait. Not started (null handle) on an inactive object.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    /// Named delayed calls, in scaled game time. The name must have been registered.
+    void Invoke(const std::string& name, float delaySeconds);
+    void CancelInvoke(const std::string& name);
+    bool IsInvoking(const std::string& name) const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+
+protected:
+    void RegisterInvokable(const std::string& name, std::function<void()> fn);
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool started_ = false;
+    bool destroyed_ = false;
+    size_t registryIndex_ = static_cast<size_t>(-1);
+    std::unordered_map<std::string, std::function<void()>> invokables_;
+};
+
+}  // namespace engine
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return owner_->GetComponentInParent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return owner_->GetComponentInChildren<T>(includeInactive);
+}
+}  // namespace engine

@@ -1,0 +1,251 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Assert.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Engine& Engine::Get() {
+    // Never destroyed: exit-time teardown would run game callbacks after their data is gone.
+    static Engine* engine = new Engine();
+    return *engine;
+}
+
+void Engine::Reset(uint64_t seed) {
+    scenes_.UnloadAll();
+    routines_.Clear();
+    invokes_.clear();
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    fixedAccumulator_ = 0.0;
+    quitRequested_ = false;
+    Time::Reset();
+    Random::Seed(seed);
+    for (System* s : systems_)
+        s->Reset();
+}
+
+void Engine::AddSystem(System* system) {
+    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())
+        systems_.push_back(system);
+}
+
+void Engine::RemoveSystem(System* system) {
+    std::erase(systems_, system);
+}
+
+void Engine::Register(Component* c) {
+    c->registryIndex_ = registry_.size();
+    registry_.push_back(c);
+}
+
+void Engine::Unregister(Component* c) {
+    if (c->registryIndex_ < registry_.size() && registry_[c->registryIndex_] == c) {
+        registry_[c->registryIndex_] = nullptr;
+        ++freeSlots_;
+    }
+    c->registryIndex_ = static_cast<size_t>(-1);
+    // Named calls of a freed component must never fire.
+    for (auto& e : invokes_)
+        if (e.component == c)
+            e.cancelled = true;
+}
+
+void Engine::RunStarts() {
+    for (size_t i = 0; i < registry_.size(); ++i) {
+        Component* c = registry_[i];
+        if (c && !c->started_ && c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Engine::Step(float unscaledDelta) {
+    inFrame_ = true;
+    ++Time::frameCount;
+    Time::unscaledDeltaTime = unscaledDelta;
+    Time::unscaledTime += unscaledDelta;
+    Time::deltaTime = std::min(unscaledDelta, Time::maximumDeltaTime) * Time::timeScale;
+    Time::time += Time::deltaTime;
+
+    // 1. input
+    for (System* s : systems_)
+        s->Input();
+    // 2. start
+    RunStarts();
+    // 3. physics in fixed steps of scaled time
+    fixedAccumulator_ += Time::deltaTime;
+    const double fixed = Time::fixedDeltaTime;
+    int guard = 0;
+    while (fixedAccumulator_ + 1e-9 >= fixed && guard++ < 16) {
+        fixedAccumulator_ -= fixed;
+        Time::inFixedStep = true;
+        for (size_t i = 0; i < registry_.size(); ++i) {
+            Component* c = registry_[i];
+            if (c && c->started_ && c->isActiveAndEnabled())
+                c->FixedUpdate();
+        }
+        for (System* s : systems_)
+            s->FixedStep(Time::fixedDeltaTime);
+        Time::inFixedStep = false;
+    }
+    // 4. update, in creation order
+    const size_t count = registry_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = registry_[i];
+        if (c && c->started_ && c->isActiveAndEnabled())
+            c->Update();
+    }
+    FlushDestroyed();
+    // 5. routines and named delayed calls
+    routines_.Step();
+    StepInvokes();
+    // 6. tweens
+    for (System* s : systems_)
+        s->AfterRoutines();
+    // 7. late update
+    for (size_t i = 0; i < registry_.size(); ++i) {
+        Component* c = registry_[i];
+        if (c && c->started_ && c->isActiveAndEnabled())
+            c->LateUpdate();
+    }
+    for (System* s : systems_)
+        s->LateUpdate();
+    FlushDestroyed();
+    // 8. render
+    for (System* s : systems_)
+        s->Render();
+    inFrame_ = false;
+    scenes_.ProcessPending();
+    FlushDestroyed();
+
+    if (freeSlots_ > 64 && freeSlots_ * 2 > registry_.size()) {
+        std::erase(registry_, nullptr);
+        for (size_t i = 0; i < registry_.size(); ++i)
+            registry_[i]->registryIndex_ = i;
+        freeSlots_ = 0;
+    }
+}
+
+void Engine::StepFrames(int frames, float dt) {
+    for (int i = 0; i < frames; ++i)
+        Step(dt);
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    for (size_t i = 0; i < registry_.size(); ++i)
+        if (Component* c = registry_[i]; c && c->isActiveAndEnabled())
+            c->OnApplicationPause(paused);
+}
+
+void Engine::ScheduleInvoke(Component* c, const std::string& name, float delay) {
+    invokes_.push_back({c, name, Time::time + std::max(0.0f, delay), false});
+}
+
+void Engine::CancelInvoke(const Component* c, const std::string& name) {
+    for (auto& e : invokes_)
+        if (e.component == c && (name.empty() || e.name == name))
+            e.cancelled = true;
+}
+
+bool Engine::IsInvoking(const Component* c, const std::string& name) const {
+    for (const auto& e : invokes_)
+        if (!e.cancelled && e.component == c && e.name == name)
+            return true;
+    return false;
+}
+
+void Engine::StepInvokes() {
+    const size_t count = invokes_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (invokes_[i].cancelled || invokes_[i].dueTime > Time::time)
+            continue;
+        invokes_[i].cancelled = true;
+        Component* c = invokes_[i].component;
+        const std::string name = invokes_[i].name;
+        if (c->destroyed_)
+            continue;
+        auto it = c->invokables_.find(name);
+        if (it != c->invokables_.end()) {
+            auto fn = it->second;
+            fn();
+        }
+    }
+    std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
+}
+
+void Engine::QueueDestroy(SceneObject* obj) {
+    if (obj->isDestroyed())
+        return;
+    obj->MarkDestroyed();
+    // Marked objects leave the hierarchy at once so that no routine of theirs runs again.
+    obj->RefreshActive(false);
+    routines_.StopInactiveOwners();
+    destroyQueue_.push_back(obj);
+    if (!inFrame_)
+        FlushDestroyed();
+}
+
+void Engine::QueueDestroy(Component* c) {
+    if (c->destroyed_)
+        return;
+    componentDestroyQueue_.push_back(c);
+    if (!inFrame_)
+        FlushDestroyed();
+}
+
+void Engine::NotifyDestroyed(SceneObject& obj) {
+    for (System* s : systems_)
+        s->ObjectDestroyed(obj);
+}
+
+void Engine::FlushDestroyed() {
+    while (!componentDestroyQueue_.empty()) {
+        Component* c = componentDestroyQueue_.back();
+        componentDestroyQueue_.pop_back();
+        // Its object may have gone in the same frame; then it is freed with it.
+        bool queuedWithObject = false;
+        for (SceneObject* o : destroyQueue_)
+            if (c->gameObject().transform().IsChildOf(&o->transform()))
+                queuedWithObject = true;
+        if (!queuedWithObject && !c->destroyed_)
+            c->gameObject().DestroyComponentNow(c);
+    }
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        // Drop objects whose ancestor is also queued: freeing the ancestor frees them.
+        std::vector<SceneObject*> roots;
+        for (SceneObject* o : queue) {
+            bool covered = false;
+            for (SceneObject* other : queue)
+                if (other != o && o->transform().IsChildOf(&other->transform()))
+                    covered = true;
+            if (!covered && std::find(roots.begin(), roots.end(), o) == roots.end())
+                roots.push_back(o);
+        }
+        for (SceneObject* o : roots)
+            o->RunDestroyCallbacks();
+        for (SceneObject* o : roots) {
+            if (SceneObject* parent = o->parentObject()) {
+                std::erase(parent->transform().children_, &o->transform());
+                auto& kids = parent->children_;
+                auto it = std::find_if(kids.begin(), kids.end(),
+                                       [o](const auto& p) { return p.get() == o; });
+                if (it != kids.end()) {
+                    std::unique_ptr<SceneObject> owned = std::move(*it);
+                    kids.erase(it);
+                }
+            } else {
+                std::unique_ptr<SceneObject> owned = o->scene().TakeRoot(o);
+            }
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#pragma once
+// The frame loop. One process-wide instance; tests reset it between cases.
+#include "engine/core/SceneManager.h"
+#include "engine/routine/RoutineScheduler.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// A service stepped by the frame loop at its documented moments (physics, tweens,
+/// cameras, rendering, input). Systems are engine singletons, not scene content.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void Input() {}
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void AfterRoutines() {}  // tweens
+    virtual void LateUpdate() {}
+    virtual void Render() {}
+    virtual void ObjectDestroyed(SceneObject& /*obj*/) {}
+    virtual void Reset() {}
+};
+
+class Engine {
+public:
+    static Engine& Get();
+
+    /// Tears every scene down and restarts the clocks and the random stream.
+    void Reset(uint64_t seed = 1);
+    /// One frame of `unscaledDelta` real seconds.
+    void Step(float unscaledDelta);
+    void StepFrames(int frames, float dt = 1.0f / 60.0f);
+    /// Runs frames until `done` or `maxSeconds` of real (frame) time pass. Returns done().
+    template <class Pred>
+    bool StepUntil(Pred done, float maxSeconds, float dt = 1.0f / 60.0f) {
+        for (float t = 0; t < maxSeconds; t += dt) {
+            if (done())
+                return true;
+            Step(dt);
+        }
+        return done();
+    }
+
+    SceneManager& scenes() { return scenes_; }
+    RoutineScheduler& routines() { return routines_; }
+    bool inFrame() const { return inFrame_; }
+
+    void AddSystem(System* system);
+    void RemoveSystem(System* system);
+
+    template <class T>
+    T* FindObjectOfType() const {
+        for (Component* c : registry_)
+            if (c && c->isActiveAndEnabled())
+                if (auto* t = dynamic_cast<T*>(c))
+                    return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : registry_)
+            if (c && c->isActiveAndEnabled())
+                if (auto* t = dynamic_cast<T*>(c))
+                    out.push_back(t);
+        return out;
+    }
+
+    void SetApplicationPaused(bool paused);
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Named delayed calls (Component::Invoke).
+    void ScheduleInvoke(Component* c, const std::string& name, float delay);
+    void CancelInvoke(const Component* c, const std::string& name);
+    bool IsInvoking(const Component* c, const std::string& name) const;
+
+    // Internal bookkeeping used by scene objects.
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void QueueDestroy(SceneObject* obj);
+    void QueueDestroy(Component* c);
+    void FlushDestroyed();
+    void NotifyDestroyed(SceneObject& obj);
+    size_t componentCount() const { return registry_.size() - freeSlots_; }
+
+private:
+    Engine() = default;
+    void RunStarts();
+    void StepInvokes();
+
+    struct InvokeEntry {
+        Component* component;
+        std::string name;
+        double dueTime;
+        bool cancelled;
+    };
+
+    SceneManager scenes_;
+    RoutineScheduler routines_;
+    std::vector<System*> systems_;
+    std::vector<Component*> registry_;
+    size_t freeSlots_ = 0;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    double fixedAccumulator_ = 0.0;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/core/SceneManager.h"
+
+#include "engine/core/Assert.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void SceneManager::Register(int buildIndex, std::string name, Builder builder) {
+    builders_[buildIndex] = Entry{std::move(name), std::move(builder)};
+}
+
+Scene& SceneManager::KeepAliveScene() {
+    if (!keepAlive_) {
+        keepAlive_ = std::make_unique<Scene>("KeepAlive", -1);
+        keepAlive_->live_ = true;
+    }
+    return *keepAlive_;
+}
+
+std::unique_ptr<Scene> SceneManager::Build(int buildIndex) {
+    auto it = builders_.find(buildIndex);
+    RB_ASSERT(it != builders_.end(), "no scene registered at this build index");
+    auto scene = std::make_unique<Scene>(it->second.name, buildIndex);
+    // Built while not live: nothing wakes until the scene is activated.
+    Scene* previous = active_;
+    active_ = scene.get();
+    it->second.builder(*scene);
+    active_ = previous;
+    return scene;
+}
+
+void SceneManager::Activate(std::unique_ptr<Scene> scene, LoadSceneMode mode) {
+    if (mode == LoadSceneMode::Single) {
+        while (!loaded_.empty()) {
+            std::unique_ptr<Scene> old = std::move(loaded_.back());
+            loaded_.pop_back();
+            if (active_ == old.get())
+                active_ = nullptr;
+            old->DestroyAll();
+        }
+    }
+    Scene* raw = scene.get();
+    loaded_.push_back(std::move(scene));
+    if (mode == LoadSceneMode::Single || !active_)
+        active_ = raw;
+    raw->Activate();
+}
+
+void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    if (Engine::Get().inFrame()) {
+        pending_.emplace_back(buildIndex, mode);
+        return;
+    }
+    Activate(Build(buildIndex), mode);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->buildIndex = buildIndex;
+    op->mode = mode;
+    async_.push_back(op);
+    return op;
+}
+
+void SceneManager::UnloadScene(Scene& scene) {
+    for (auto it = loaded_.begin(); it != loaded_.end(); ++it) {
+        if (it->get() != &scene)
+            continue;
+        std::unique_ptr<Scene> owned = std::move(*it);
+        loaded_.erase(it);
+        if (active_ == owned.get())
+            active_ = loaded_.empty() ? nullptr : loaded_.back().get();
+        owned->DestroyAll();
+        return;
+    }
+}
+
+void SceneManager::ProcessPending() {
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto [index, mode] : pending)
+        Activate(Build(index), mode);
+
+    // Asynchronous loads: build first (progress 0.9), activate once allowed.
+    for (size_t i = 0; i < async_.size();) {
+        auto op = async_[i];
+        if (!op->staged) {
+            op->staged = Build(op->buildIndex);
+            op->progress = 0.9f;
+        }
+        if (op->allowSceneActivation) {
+            Activate(std::move(op->staged), op->mode);
+            op->progress = 1.0f;
+            op->isDone = true;
+            async_.erase(async_.begin() + static_cast<long>(i));
+            op->completed.Invoke();
+            continue;
+        }
+        ++i;
+    }
+}
+
+void SceneManager::UnloadAll() {
+    pending_.clear();
+    async_.clear();
+    while (!loaded_.empty()) {
+        std::unique_ptr<Scene> old = std::move(loaded_.back());
+        loaded_.pop_back();
+        old->DestroyAll();
+    }
+    active_ = nullptr;
+    if (keepAlive_) {
+        keepAlive_->DestroyAll();
+        keepAlive_.reset();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#pragma once
+// A node of a scene: a transform, a name, a tag, a layer, an active flag, and the
+// components it owns. Children are owned by their parent; roots by their scene.
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Scene;
+
+class SceneObject {
+public:
+    SceneObject(Scene& scene, std::string name);
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject();
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return *scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    /// This object and every ancestor are active, its scene is live, and it is not destroyed.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool isDestroyed() const { return destroyed_; }
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    /// Creates a child object (active) under this one, at local origin.
+    SceneObject& CreateChild(std::string childName);
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->parentObject())
+            if (T* t = o->GetComponent<T>())
+                return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_)
+            return nullptr;
+        if (T* t = GetComponent<T>())
+            return t;
+        for (const auto& child : children_)
+            if (T* t = child->GetComponentInChildren<T>(includeInactive))
+                return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_)
+            return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
+        for (const auto& child : children_)
+            child->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    SceneObject* parentObject() const;
+    const std::vector<std::unique_ptr<SceneObject>>& childObjects() const { return children_; }
+    /// Depth-first search of the subtree (this object included) by name.
+    SceneObject* FindInChildren(const std::string& objectName);
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend class SceneManager;
+    friend class Engine;
+    friend class Component;
+    friend void KeepAlive(SceneObject& obj);
+
+    void Attach(std::unique_ptr<Component> c);
+    void SetParentObject(SceneObject* parent, bool worldPositionStays);
+    /// Recomputes activeInHierarchy for this subtree and runs the callbacks of the change.
+    void RefreshActive(bool parentActive);
+    void MarkDestroyed();
+    void DestroyComponentNow(Component* c);
+    void RunDestroyCallbacks();
+    bool ParentChainActive() const;
+
+    Scene* scene_;
+    Transform transform_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+};
+
+}  // namespace engine
+
+#include "engine/core/Component.h"
