@@ -1,0 +1,7 @@
+#include "game/arena/CreateFloors.h"
+
+namespace game {
+
+void CreateFloors::Create() {}
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#include "game/arena/EnemyHealthUI.h"
+
+#include "engine/core/Transform.h"
+
+namespace game {
+
+EnemyHealthUI* EnemyHealthUI::Instance = nullptr;
+
+void EnemyHealthUI::Awake() {
+    Instance = this;
+}
+
+void EnemyHealthUI::OnDestroy() {
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+void EnemyHealthUI::SetHealth(engine::Transform* trans, float) {
+    transform().SetPosition(trans->position() + PosOffset);
+}
+
+}  // namespace game

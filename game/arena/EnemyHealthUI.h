@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/core/Component.h"
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class Image;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+/// The one floating health bar, moved onto the enemy being fought.
+class EnemyHealthUI : public engine::Component {
+public:
+    static EnemyHealthUI* Instance;
+    engine::Image* HealthImage = nullptr;
+    glm::vec3 PosOffset{0.0f};
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    /// Places the bar at `trans` + `PosOffset` and fills it to `Health` (a fraction).
+    void SetHealth(engine::Transform* trans, float Health);
+};
+
+}  // namespace game

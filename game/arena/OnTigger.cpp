@@ -1,0 +1,7 @@
+#include "game/arena/OnTigger.h"
+
+namespace game {
+
+void OnTigger::OnTriggerEnter(engine::Collider&) {}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/arena/OnTiggerStay.h"
+
+namespace game {
+
+void OnTiggerStay::OnTriggerStay(engine::Collider&) {}
+
+}  // namespace game

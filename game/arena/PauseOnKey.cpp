@@ -1,0 +1,7 @@
+#include "game/arena/PauseOnKey.h"
+
+namespace game {
+
+void PauseOnKey::Update() {}
+
+}  // namespace game
