@@ -1,0 +1,42 @@
+#pragma once
+// Editor data of the game scene: the tunables that the scene sets on its components, read from
+// assets/config/game.json. Adding a value = a member here + one entry in the table of
+// GameConfig.cpp + the value in the shipped file.
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct GameConfig {
+    // LevelData
+    std::string NPC_Spawn = "3,5,4,6";
+    std::string NPC_Type = "12,13,23,123";
+    // EnemyManager
+    float EnemyWaitTime = 5.0f;
+    int ArenaChangeRate = 1;
+    // EnemyHealthUI
+    glm::vec3 HealthBarOffset{0.0f, 2.4f, 0.0f};
+    // CreateFloors
+    float FloorDifference = 2.0f;
+    int NoOfFloors = 20;
+
+    /// The shipped file.
+    static std::string ShippedPath();
+
+    /// Reads `path` into `out`. With `requireAll` every field must be present (the shipped
+    /// file); otherwise absent fields keep the values already in `out` (an override file).
+    /// On failure returns false with one line naming the file and the field in `error`.
+    static bool Read(const std::string& path, bool requireAll, GameConfig& out, std::string& error);
+
+    /// The shipped values, overlaid with `overridePath` when it is not empty.
+    static bool Load(const std::string& overridePath, GameConfig& out, std::string& error);
+
+    /// The configuration the game scene is built from. Until SetCurrent is called it is the
+    /// shipped file (or, when that cannot be read, the built-in values, with a logged error).
+    static const GameConfig& Current();
+    static void SetCurrent(const GameConfig& config);
+};
+
+}  // namespace game
