@@ -10,6 +10,7 @@ namespace engine::log {
 namespace {
 
 std::atomic<bool> gEnabled{true};
+std::atomic<bool> gForced{false};
 std::vector<std::string>* gCapture = nullptr;
 
 class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
@@ -34,7 +35,12 @@ std::shared_ptr<spdlog::logger> MakeLogger() {
 }  // namespace
 
 void SetEnabled(bool enabled) {
-    gEnabled = enabled;
+    gEnabled = enabled || gForced;
+}
+void SetForcedOn(bool forced) {
+    gForced = forced;
+    if (forced)
+        gEnabled = true;
 }
 bool Enabled() {
     return gEnabled;

@@ -8,8 +8,11 @@
 
 namespace engine::log {
 
+/// The process-wide switch (the loading screen turns it off). Ignored while forced on.
 void SetEnabled(bool enabled);
 bool Enabled();
+/// `--log`: keeps the log on whatever SetEnabled is told later.
+void SetForcedOn(bool forced);
 spdlog::logger& Get();
 /// Test hook: every line that passes the switch is also appended here (null to stop).
 void SetCapture(std::vector<std::string>* lines);

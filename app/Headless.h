@@ -1,0 +1,21 @@
+#pragma once
+// The pieces of a run that every mode shares, and the headless run itself.
+#include "app/Options.h"
+
+namespace app {
+
+/// Frames a headless run steps when --frames is not given.
+constexpr int kDefaultHeadlessFrames = 600;
+constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
+
+/// Resolves and prepares the data folder, opens the preferences store and the reminder list
+/// there. On failure prints one line naming the folder and the reason and returns false (the
+/// program then exits 2: it never plays on unable to save).
+bool OpenSavedState(const Options& options);
+/// Prints the pending reminders, one line each; returns the exit code.
+int ListNotifications();
+/// Registers the scenes, loads the game scene, steps the frames at the fixed step. Returns the
+/// exit code.
+int RunHeadless(const Options& options);
+
+}  // namespace app

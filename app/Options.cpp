@@ -1,0 +1,159 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseWhole(std::string_view s, T& out) {
+    if (s.empty() || s.front() == '+' || s.front() == '-')
+        return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+std::string Check(ValueKind kind, std::string_view name, OptionValue& v) {
+    switch (kind) {
+        case ValueKind::None:
+            return {};
+        case ValueKind::Count: {
+            int n = 0;
+            if (!ParseWhole(v.text, n))
+                return std::string(name) + " needs a whole number from 0 to " +
+                       std::to_string(std::numeric_limits<int>::max()) + ", got '" + v.text + "'";
+            v.count = n;
+            return {};
+        }
+        case ValueKind::Seed:
+            if (!ParseWhole(v.text, v.seed))
+                return std::string(name) + " needs a whole number from 0 to " +
+                       std::to_string(std::numeric_limits<uint64_t>::max()) + ", got '" + v.text +
+                       "'";
+            return {};
+        case ValueKind::Text:
+            if (v.text.empty())
+                return std::string(name) + " needs a value";
+            return {};
+    }
+    return {};
+}
+
+const OptionSpec* Find(std::string_view name) {
+    for (const OptionSpec& o : OptionTable())
+        if (o.name == name)
+            return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& OptionTable() {
+    static const std::vector<OptionSpec> table = {
+        {"--help", ValueKind::None, "", "print this help and exit",
+         [](Options& o, const OptionValue&) {
+             o.help = true;
+             return std::string();
+         }},
+        {"--headless", ValueKind::None, "", "run without a window",
+         [](Options& o, const OptionValue&) {
+             o.headless = true;
+             return std::string();
+         }},
+        {"--frames", ValueKind::Count, "N", "step N frames at the fixed step (1/60 s), then exit",
+         [](Options& o, const OptionValue& v) {
+             o.frames = static_cast<int>(v.count);
+             return std::string();
+         }},
+        {"--data-dir", ValueKind::Text, "D",
+         "keep saved state in D (default: $RINGBRAWL_DATA, $XDG_DATA_HOME/ringbrawl, "
+         "~/.local/share/ringbrawl)",
+         [](Options& o, const OptionValue& v) {
+             o.dataDir = v.text;
+             return std::string();
+         }},
+        {"--seed", ValueKind::Seed, "S", "seed of the run's random stream (default 1)",
+         [](Options& o, const OptionValue& v) {
+             o.seed = v.seed;
+             return std::string();
+         }},
+        {"--log", ValueKind::None, "", "keep the engine log on for the whole run",
+         [](Options& o, const OptionValue&) {
+             o.log = true;
+             return std::string();
+         }},
+        {"--list-notifications", ValueKind::None, "",
+         "print the pending reminders (due time, title, text) and exit",
+         [](Options& o, const OptionValue&) {
+             o.listNotifications = true;
+             return std::string();
+         }},
+    };
+    return table;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string> inlineValue;
+        if (const size_t eq = arg.find('=');
+            arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = std::string(arg.substr(eq + 1));
+        }
+        const OptionSpec* spec = Find(name);
+        if (!spec) {
+            error = "unknown option '" + std::string(arg) + "' (see --help)";
+            return false;
+        }
+        OptionValue value;
+        if (spec->kind == ValueKind::None) {
+            if (inlineValue) {
+                error = std::string(name) + " takes no value";
+                return false;
+            }
+        } else if (inlineValue) {
+            value.text = *inlineValue;
+        } else if (i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("--")) {
+            value.text = args[++i];
+        } else {
+            error = std::string(name) + " needs a value " + std::string(spec->valueName);
+            return false;
+        }
+        if (std::string e = Check(spec->kind, name, value); !e.empty()) {
+            error = e;
+            return false;
+        }
+        if (std::string e = spec->handler(out, value); !e.empty()) {
+            error = e;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return ParseOptions(args, out, error);
+}
+
+std::string HelpText() {
+    std::string text = "usage: ringbrawl [options]\n\noptions:\n";
+    size_t width = 0;
+    for (const OptionSpec& o : OptionTable())
+        width = std::max(width, o.name.size() + (o.valueName.empty() ? 0 : o.valueName.size() + 1));
+    for (const OptionSpec& o : OptionTable()) {
+        std::string left = "  " + std::string(o.name);
+        if (!o.valueName.empty())
+            left += " " + std::string(o.valueName);
+        left.resize(width + 4, ' ');
+        text += left + std::string(o.help) + "\n";
+    }
+    return text;
+}
+
+}  // namespace app

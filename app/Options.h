@@ -1,0 +1,59 @@
+#pragma once
+// The command line. Every option is one entry of OptionTable() (Options.cpp): its name, the
+// kind of value it takes, its help text and a handler that stores it in Options. Adding an
+// option = one field here + one entry there.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::optional<int> frames;  // --frames N
+    std::string dataDir;        // --data-dir D (empty: the environment decides)
+    uint64_t seed = 1;          // --seed S
+    bool log = false;           // --log: the engine log stays on
+    bool listNotifications = false;
+};
+
+/// What an option takes after its name.
+enum class ValueKind {
+    None,   // a switch
+    Count,  // a whole number >= 0 (fits int)
+    Seed,   // a whole number >= 0 (fits uint64)
+    Text,   // any non-empty text
+};
+
+/// The parsed value handed to a handler; `text` is always the raw argument.
+struct OptionValue {
+    std::string text;
+    int64_t count = 0;
+    uint64_t seed = 0;
+};
+
+struct OptionSpec {
+    std::string_view name;  // "--frames"
+    ValueKind kind;
+    std::string_view valueName;  // "N" in the help, empty for switches
+    std::string_view help;
+    /// Stores the value; returns an error message (empty = accepted) for values the kind
+    /// alone cannot judge.
+    std::function<std::string(Options&, const OptionValue&)> handler;
+};
+
+const std::vector<OptionSpec>& OptionTable();
+
+/// Parses argv[1..]. On a bad command line returns false with a one-line message in `error`.
+/// Accepts "--name value" and "--name=value"; a repeated option keeps the last value.
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+
+/// The --help text: usage and one line per option.
+std::string HelpText();
+
+}  // namespace app

@@ -1,0 +1,149 @@
+#include "engine/platform/LocalNotifications.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Clock.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+namespace engine {
+namespace {
+constexpr const char* kFileName = "notifications.json";
+}
+
+LocalNotifications& LocalNotifications::Get() {
+    static LocalNotifications* instance = new LocalNotifications();
+    return *instance;
+}
+
+bool LocalNotifications::Open(const std::filesystem::path& folder, std::string* error) {
+    file_ = folder / kFileName;
+    pending_.clear();
+    initialized_ = false;
+    Load();
+    // Prove the file can be written now rather than losing reminders later.
+    if (!Store()) {
+        if (error)
+            *error = "cannot write " + file_.string();
+        return false;
+    }
+    return true;
+}
+
+void LocalNotifications::OpenInMemory() {
+    file_.clear();
+    pending_.clear();
+    initialized_ = false;
+}
+
+void LocalNotifications::Load() {
+    std::ifstream in(file_);
+    if (!in)
+        return;
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_array()) {
+        RB_LOG_WARN("notifications: {} is not a reminder list; starting empty", file_.string());
+        return;
+    }
+    for (const auto& e : doc) {
+        if (!e.is_object() || !e.contains("due") || !e["due"].is_number())
+            continue;
+        Notification n;
+        n.dueUtcSeconds = e["due"].get<double>();
+        n.title = e.value("title", "");
+        n.text = e.value("text", "");
+        n.smallIcon = e.value("smallIcon", "");
+        n.largeIcon = e.value("largeIcon", "");
+        n.customData = e.value("customData", "");
+        pending_.push_back(std::move(n));
+    }
+}
+
+bool LocalNotifications::Store() {
+    if (file_.empty())
+        return true;
+    nlohmann::json doc = nlohmann::json::array();
+    for (const Notification& n : pending_)
+        doc.push_back({{"due", n.dueUtcSeconds},
+                       {"title", n.title},
+                       {"text", n.text},
+                       {"smallIcon", n.smallIcon},
+                       {"largeIcon", n.largeIcon},
+                       {"customData", n.customData}});
+    // Written beside and renamed over, so a crash leaves the old list or the new one.
+    std::filesystem::path tmp = file_;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << doc.dump(2) << '\n';
+        if (!out.flush()) {
+            RB_LOG_ERROR("notifications: cannot write {}", tmp.string());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file_, ec);
+    if (ec) {
+        RB_LOG_ERROR("notifications: cannot replace {}: {}", file_.string(), ec.message());
+        return false;
+    }
+    return true;
+}
+
+void LocalNotifications::Initialize(bool cancelPending) {
+    initialized_ = true;
+    if (cancelPending) {
+        pending_.clear();
+        Store();
+    }
+}
+
+void LocalNotifications::Post(const std::string& title, const std::string& text,
+                              double delaySeconds, const std::string& smallIcon,
+                              const std::string& largeIcon, const std::string& customData) {
+    Notification n{clock::NowUtcSeconds() + std::max(0.0, delaySeconds),
+                   title,
+                   text,
+                   smallIcon,
+                   largeIcon,
+                   customData};
+    // Stable: reminders due at the same moment keep their posting order.
+    auto at =
+        std::upper_bound(pending_.begin(), pending_.end(), n.dueUtcSeconds,
+                         [](double due, const Notification& p) { return due < p.dueUtcSeconds; });
+    pending_.insert(at, std::move(n));
+    Store();
+}
+
+void LocalNotifications::DropFired() {
+    const double now = clock::NowUtcSeconds();
+    const size_t before = pending_.size();
+    std::erase_if(pending_, [now](const Notification& n) { return n.dueUtcSeconds <= now; });
+    if (pending_.size() != before)
+        Store();
+}
+
+std::vector<Notification> LocalNotifications::Pending() {
+    DropFired();
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const Notification& a, const Notification& b) {
+                         return a.dueUtcSeconds < b.dueUtcSeconds;
+                     });
+    return pending_;
+}
+
+std::string LocalNotifications::FormatLine(const Notification& n) {
+    const auto t = static_cast<std::time_t>(std::floor(n.dueUtcSeconds));
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return std::string(buf) + "\t" + n.title + "\t" + n.text;
+}
+
+}  // namespace engine

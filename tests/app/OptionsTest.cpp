@@ -1,0 +1,53 @@
+#include "app/Options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Options, ParsesEveryOptionInBothSpellings) {
+    app::Options o;
+    std::string error;
+    ASSERT_TRUE(app::ParseOptions({"--headless", "--frames", "30", "--data-dir=/tmp/x", "--seed",
+                                   "18446744073709551615", "--log", "--list-notifications"},
+                                  o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.seed, UINT64_MAX);
+    EXPECT_TRUE(o.log);
+    EXPECT_TRUE(o.listNotifications);
+    EXPECT_FALSE(o.help);
+
+    app::Options last;
+    ASSERT_TRUE(app::ParseOptions({"--frames=1", "--frames", "0"}, last, error));
+    EXPECT_EQ(last.frames, 0);
+}
+
+TEST(Options, BadCommandLinesGiveOneLineErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},        {"headless"},       {"--frames"},
+        {"--frames", "-1"}, {"--frames", "3x"}, {"--frames", "99999999999"},
+        {"--frames", "+3"}, {"--seed", "-1"},   {"--seed", "1.5"},
+        {"--data-dir"},     {"--data-dir="},    {"--data-dir", "--headless"},
+        {"--headless=yes"}, {"--frames", ""},
+    };
+    for (const auto& args : cases) {
+        app::Options o;
+        std::string error;
+        std::string joined;
+        for (const auto& a : args)
+            joined += a + " ";
+        EXPECT_FALSE(app::ParseOptions(args, o, error)) << joined;
+        EXPECT_FALSE(error.empty()) << joined;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(Options, HelpListsEveryOption) {
+    const std::string help = app::HelpText();
+    for (const auto& spec : app::OptionTable())
+        EXPECT_NE(help.find(std::string(spec.name)), std::string::npos) << spec.name;
+}
+
+}  // namespace

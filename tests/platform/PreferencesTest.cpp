@@ -1,0 +1,245 @@
+#include "engine/platform/Preferences.h"
+
+#include "common/SceneFixture.h"
+#include "engine/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+using engine::Preferences;
+using testing_support::TempDir;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<fs::path> CorruptCopies(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("prefs.sqlite3.corrupt-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm"))
+            out.push_back(e.path());
+    }
+    return out;
+}
+
+TEST(Preferences, ValuesSurviveReopeningInTheStoredFormat) {
+    TempDir dir;
+    const std::string longKey(10000, 'k');
+    const std::string longValue(1 << 20, 'v');
+    const std::string nul("a\0b", 3);
+    {
+        Preferences p;
+        ASSERT_TRUE(p.Open(dir.path()));
+        p.SetInt("Level", 42);
+        p.SetInt("min", INT32_MIN);
+        p.SetFloat("Money", 1234.5f);
+        p.SetFloat("tiny", 1.17549435e-38f);
+        p.SetString("with space", "héllo wörld ✓");
+        p.SetString("", "empty key");
+        p.SetString("ключ 鍵", "");
+        p.SetString(longKey, longValue);
+        p.SetString(nul, nul);
+        p.SetInt("Level", 43);  // overwrite
+        p.SetString("changes kind", "s");
+        p.SetInt("changes kind", 5);
+        p.SetInt("gone", 1);
+        p.DeleteKey("gone");
+    }
+    Preferences p;
+    ASSERT_TRUE(p.Open(dir.path()));
+    EXPECT_EQ(p.GetInt("Level"), 43);
+    EXPECT_EQ(p.GetInt("min"), INT32_MIN);
+    EXPECT_EQ(p.GetFloat("Money"), 1234.5f);
+    EXPECT_EQ(p.GetFloat("tiny"), 1.17549435e-38f);
+    EXPECT_EQ(p.GetString("with space"), "héllo wörld ✓");
+    EXPECT_EQ(p.GetString(""), "empty key");
+    EXPECT_TRUE(p.HasKey("ключ 鍵"));
+    EXPECT_EQ(p.GetString("ключ 鍵", "x"), "");
+    EXPECT_EQ(p.GetString(longKey), longValue);
+    EXPECT_EQ(p.GetString(nul), nul);
+    EXPECT_EQ(p.KindOf("changes kind"), Preferences::Kind::Int);
+    EXPECT_FALSE(p.HasKey("gone"));
+    EXPECT_EQ(p.size(), 10u);
+
+    // The file is the documented table, readable by any SQLite client.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(p.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT kind, typeof(value), value FROM prefs WHERE key IN "
+                                 "('Level','Money','with space') ORDER BY key",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    std::vector<std::string> rows;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + "/" +
+                       reinterpret_cast<const char*>(sqlite3_column_text(s, 1)) + "/" +
+                       reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
+    sqlite3_finalize(s);
+    sqlite3_stmt* j = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &j, nullptr);
+    ASSERT_EQ(sqlite3_step(j), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(j, 0)), "wal");
+    sqlite3_finalize(j);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, (std::vector<std::string>{"int/integer/43", "float/real/1234.5",
+                                              "string/text/héllo wörld ✓"}));
+}
+
+TEST(Preferences, KeysAreDataNeverSql) {
+    TempDir dir;
+    const std::string evil = "x'); DROP TABLE prefs; --";
+    {
+        Preferences p;
+        ASSERT_TRUE(p.Open(dir.path()));
+        p.SetString(evil, evil);
+        p.SetInt("after", 1);
+    }
+    Preferences p;
+    ASSERT_TRUE(p.Open(dir.path()));
+    EXPECT_EQ(p.GetString(evil), evil);
+    EXPECT_EQ(p.GetInt("after"), 1);
+}
+
+TEST(Preferences, ReadsOfAnotherKindGiveTheDefault) {
+    Preferences p;  // memory only
+    p.SetString("s", "12");
+    p.SetFloat("f", 2.5f);
+    EXPECT_EQ(p.GetInt("s", -1), -1);
+    EXPECT_EQ(p.GetInt("f", -1), -1);
+    EXPECT_EQ(p.GetString("f", "d"), "d");
+    EXPECT_EQ(p.GetFloat("missing", 3.0f), 3.0f);
+    EXPECT_FALSE(p.isPersistent());
+}
+
+TEST(Preferences, DeleteAllEmptiesTheFile) {
+    TempDir dir;
+    {
+        Preferences p;
+        ASSERT_TRUE(p.Open(dir.path()));
+        p.SetInt("a", 1);
+        p.SetInt("b", 2);
+        p.DeleteAll();
+        EXPECT_EQ(p.size(), 0u);
+    }
+    Preferences p;
+    ASSERT_TRUE(p.Open(dir.path()));
+    EXPECT_EQ(p.size(), 0u);
+}
+
+struct CorruptCase {
+    const char* name;
+    std::function<void(const fs::path& file)> damage;
+};
+
+class PreferencesCorruption : public ::testing::TestWithParam<CorruptCase> {};
+
+TEST_P(PreferencesCorruption, DamagedFileIsMovedAsideAndAFreshStoreIsUsed) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    {
+        Preferences p;
+        ASSERT_TRUE(p.Open(dir.path()));
+        for (int i = 0; i < 200; ++i)
+            p.SetString("key" + std::to_string(i), std::string(200, 'x'));
+    }
+    GetParam().damage(file);
+    const std::string damaged = ReadAll(file);
+
+    std::vector<std::string> lines;
+    engine::log::SetCapture(&lines);
+    Preferences p;
+    const bool opened = p.Open(dir.path());
+    engine::log::SetCapture(nullptr);
+
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(p.isPersistent());
+    EXPECT_EQ(p.size(), 0u);
+    const auto copies = CorruptCopies(dir.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0], p.lastCorruptCopy());
+    EXPECT_TRUE(ReadAll(copies[0]) == damaged);  // kept as it was, for whoever wants to look
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(copies[0].filename().string()), std::string::npos) << lines[0];
+
+    // The fresh store works and persists.
+    p.SetInt("Level", 3);
+    Preferences again;
+    ASSERT_TRUE(again.Open(dir.path()));
+    EXPECT_EQ(again.GetInt("Level"), 3);
+    EXPECT_EQ(CorruptCopies(dir.path()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreferencesCorruption,
+    ::testing::Values(
+        CorruptCase{"Truncated",
+                    [](const fs::path& f) {
+                        // Fold the journal in first so that the file holds the pages.
+                        sqlite3* db = nullptr;
+                        sqlite3_open(f.c_str(), &db);
+                        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,
+                                     nullptr);
+                        sqlite3_close(db);
+                        fs::resize_file(f, fs::file_size(f) / 3);
+                    }},
+        CorruptCase{"RandomBytes",
+                    [](const fs::path& f) {
+                        std::string junk(8192, '\0');
+                        uint32_t x = 12345;
+                        for (char& c : junk)
+                            c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+                        WriteAll(f, junk);
+                    }},
+        CorruptCase{"NotADatabase", [](const fs::path& f) { WriteAll(f, "Level=3\nMoney=20\n"); }},
+        CorruptCase{"DamagedPages",
+                    [](const fs::path& f) {
+                        sqlite3* db = nullptr;
+                        sqlite3_open(f.c_str(), &db);
+                        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,
+                                     nullptr);
+                        sqlite3_close(db);
+                        // Keep the header, scribble over the b-tree pages.
+                        std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+                        io.seekp(4096 + 8);
+                        const std::string junk(3000, '\x7f');
+                        io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+                    }},
+        CorruptCase{"WrongTable",
+                    [](const fs::path& f) {
+                        fs::remove(f);
+                        fs::remove(f.string() + "-wal");
+                        fs::remove(f.string() + "-shm");
+                        sqlite3* db = nullptr;
+                        sqlite3_open(f.c_str(), &db);
+                        sqlite3_exec(db, "CREATE TABLE prefs(name TEXT)", nullptr, nullptr,
+                                     nullptr);
+                        sqlite3_close(db);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Preferences, UnusableFolderIsReportedNotIgnored) {
+    TempDir dir;
+    WriteAll(dir.path() / "file", "x");
+    Preferences p;
+    std::string error;
+    EXPECT_FALSE(p.Open(dir.path() / "file" / "sub", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(p.isPersistent());
+}
+
+}  // namespace
