@@ -1,0 +1,75 @@
+#include "engine/platform/ads/AdsSdk.h"
+
+#include "engine/core/Time.h"
+#include "engine/platform/ads/SimulatedAds.h"
+
+#include <fmt/format.h>
+
+namespace engine::ads {
+namespace {
+
+std::unique_ptr<AdsSdk>& CurrentSdk() {
+    static auto* sdk = new std::unique_ptr<AdsSdk>();
+    return *sdk;
+}
+
+struct PauseState {
+    std::function<void(float)> sink;
+    float volume = 1.0f;
+};
+PauseState& Pause() {
+    static auto* state = new PauseState();
+    return *state;
+}
+
+// Back to 1, not to the earlier values: the revive offer froze time itself and relies on
+// the ad to start it again.
+void SetPaused(bool paused) {
+    const float value = paused ? 0.0f : 1.0f;
+    Time::timeScale = value;
+    Pause().volume = value;
+    if (Pause().sink)
+        Pause().sink(value);
+}
+
+}  // namespace
+
+std::string AdError::ToString() const {
+    return fmt::format("code {}: {}", code, message);
+}
+
+void FullscreenAd::NotifyOpened() {
+    SetPaused(true);
+    Opened.Invoke();
+}
+
+void FullscreenAd::NotifyOpenFailed(const AdError& error) {
+    SetPaused(false);
+    OpenFailed.Invoke(error);
+}
+
+void FullscreenAd::NotifyClosed() {
+    SetPaused(false);
+    Closed.Invoke();
+}
+
+AdsSdk& Sdk() {
+    auto& sdk = CurrentSdk();
+    if (!sdk)
+        sdk = std::make_unique<SimulatedAds>();
+    return *sdk;
+}
+
+void InstallSdk(std::unique_ptr<AdsSdk> sdk) {
+    CurrentSdk() = std::move(sdk);
+}
+
+void SetAudioVolumeSink(std::function<void(float)> sink) {
+    Pause().sink = std::move(sink);
+}
+
+float PausedAudioVolume() {
+    return Pause().volume;
+}
+
+}  // namespace engine::ads

@@ -1,0 +1,44 @@
+#pragma once
+// The one entry point through which game code asks for ads: paces interstitials, answers
+// whether a rewarded ad is ready and delivers rewards a moment after they are earned.
+// Kept alive across scene loads, so its pacing survives from level to level.
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace game {
+
+class AdManager : public engine::Component {
+public:
+    AdManager();
+
+    static AdManager* Instance;
+
+    engine::Action RewardedAdCompleted;
+    bool Banner = true;
+    int32_t Interstitial = -1;
+    bool TempBreak = false;
+    bool BannerShowing = false;
+    int32_t AdToken = 0;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void ShowInterstitial();
+    static bool IsRewardedReady();
+    /// Replaces the pending callbacks with `callback` and shows the rewarded ad. `owner`
+    /// tags the callback so a dying owner can take it back (RewardedAdCompleted
+    /// .RemoveListenersOf(owner)) before it could run on a freed object.
+    void ShowRewarded(std::function<void()> callback, const void* owner = nullptr);
+    void ShowRewarded();
+    void Reward();
+    void ShowBanner();
+    void HideBanner();
+    void OnRemoteConfigsUpdatedEvent(bool banner, int32_t insterstitial);
+    void BreakOff();
+};
+
+}  // namespace game

@@ -1,0 +1,309 @@
+#include "game/services/NuvraAdsManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "game/foundation/WaitExtension.h"
+#include "game/services/AdManager.h"
+
+namespace game {
+
+using engine::ads::AdError;
+
+NuvraAdsManager* NuvraAdsManager::Instance = nullptr;
+
+namespace {
+constexpr int kBannerAlignment =
+    engine::ads::align::kBottom | engine::ads::align::kHorizontalCenter;
+constexpr int kNativeAlignment = engine::ads::align::kTop | engine::ads::align::kHorizontalCenter;
+constexpr glm::vec4 kGrey{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr float kBannerDelaySeconds = 5.0f;
+}  // namespace
+
+void NuvraAdsManager::Awake() {
+    if (Instance && Instance != this) {
+        duplicate_ = true;
+        engine::Destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+}
+
+void NuvraAdsManager::Start() {
+    if (duplicate_)
+        return;
+    sdk_ = &engine::ads::Sdk();
+    sdk_->Initialized.AddListener(
+        [this](bool success, const AdError& error) { OnSdkInitializedEvent(success, error); },
+        this);
+
+    engine::ads::PrivacyDialogConfig privacy;
+    privacy.titleBackground = kGrey;
+    privacy.titleText = kWhite;
+    privacy.contentBackground = kWhite;
+    privacy.contentText = kBlack;
+    privacy.buttonBackground = kGreen;
+    privacy.buttonText = kWhite;
+
+    engine::ads::SdkBuildConfig build;
+    build.adaptiveBanners = true;
+    build.privacyDialog = true;
+    build.privacy = privacy;
+    sdk_->SetBuildConfig(build);
+
+    sdk_->Interstitial().autoDelayOnLoadFailure = true;
+    sdk_->Rewarded().autoDelayOnLoadFailure = true;
+    sdk_->AppOpen().autoDelayOnLoadFailure = true;
+
+    sdk_->Initialize();
+}
+
+void NuvraAdsManager::OnDestroy() {
+    if (Instance == this)
+        Instance = nullptr;
+    // The SDK outlives the adapter: its shared objects must not call back into a freed one.
+    if (sdk_) {
+        sdk_->Initialized.RemoveListenersOf(this);
+        for (engine::ads::FullscreenAd* ad :
+             {&sdk_->Interstitial(), &sdk_->Rewarded(), &sdk_->AppOpen()}) {
+            ad->Loaded.RemoveListenersOf(this);
+            ad->LoadFailed.RemoveListenersOf(this);
+            ad->Opened.RemoveListenersOf(this);
+            ad->OpenFailed.RemoveListenersOf(this);
+            ad->Closed.RemoveListenersOf(this);
+            ad->Earned.RemoveListenersOf(this);
+        }
+    }
+}
+
+void NuvraAdsManager::OnSdkInitializedEvent(bool success, const AdError& error) {
+    const std::string tag = sdk_->LogTag();
+    RB_LOG_INFO("{}OnSdkInitializedEvent, success:{}, error: {}", tag, success ? "True" : "False",
+                error.ToString());
+    RB_LOG_INFO("{}OnSdkInitializedEvent, age:{}", tag, sdk_->UserAge());
+    if (!success)
+        return;
+    InitializeInterstitial();
+    RequestInterstitial();
+    InitializeRewardedAds();
+    RequestRewardedAds();
+    WaitExtension::Wait(this, kBannerDelaySeconds, [this] { RequestBanner(); });
+    RequestAppOpen();
+}
+
+void NuvraAdsManager::ShowBanner() {
+    if (bannerAdView)
+        bannerAdView->Show();
+}
+
+void NuvraAdsManager::HideBanner() {
+    if (bannerAdView)
+        bannerAdView->Hide();
+}
+
+void NuvraAdsManager::ShowInterstitialAds() {
+    if (interstitialReady_ && sdk_->Interstitial().IsLoaded())
+        sdk_->Interstitial().Show();
+}
+
+void NuvraAdsManager::ShowRewardedAds() {
+    if (IsRewardedAvailable())
+        sdk_->Rewarded().Show();
+}
+
+bool NuvraAdsManager::IsRewardedAvailable() {
+    return rewardedReady_ && sdk_->Rewarded().IsLoaded();
+}
+
+void NuvraAdsManager::ShowNative() {
+    if (nativeAdView)
+        nativeAdView->Show();
+}
+
+void NuvraAdsManager::HideNative() {
+    if (nativeAdView)
+        nativeAdView->Hide();
+}
+
+engine::Routine NuvraAdsManager::BannerCycle() {
+    while (true) {
+        RequestBanner();
+        co_await engine::WaitForSeconds{BannerCycleSeconds > 1.0f ? BannerCycleSeconds : 1.0f};
+    }
+}
+
+void NuvraAdsManager::BannerNativeCycle() {
+    if (!sdk_ || cycleRoutine_)
+        return;
+    cycleRoutine_ = StartRoutine(BannerCycle());
+}
+
+void NuvraAdsManager::RequestBanner() {
+    if (!sdk_)
+        return;
+    if (bannerAdView) {
+        bannerAdView->Destroy();
+        bannerAdView.reset();
+    }
+    bannerAdView = sdk_->CreateBanner(engine::ads::BannerSize::Adaptive, kBannerAlignment);
+    engine::ads::AdView& view = *bannerAdView;
+    view.Loaded.AddListener([this] { OnBannerAdLoadedEvent(); }, this);
+    view.FailedToLoad.AddListener([this](const AdError& e) { OnBannerAdFailedToLoadEvent(e); },
+                                  this);
+    view.Opened.AddListener([this] { OnBannerAdOpenedEvent(); }, this);
+    view.FailedToOpen.AddListener([this](const AdError& e) { OnBannerAdFailedToOpenEvent(e); },
+                                  this);
+    view.Closed.AddListener([this] { OnBannerAdClosedEvent(); }, this);
+    view.Load();
+}
+
+void NuvraAdsManager::InitializeInterstitial() {
+    engine::ads::FullscreenAd& ad = sdk_->Interstitial();
+    ad.Loaded.AddListener([this] { OnInterstitialAdLoadedEvent(); }, this);
+    ad.LoadFailed.AddListener([this](const AdError& e) { OnInterstitialAdLoadFailedEvent(e); },
+                              this);
+    ad.Opened.AddListener([this] { OnInterstitialAdOpenedEvent(); }, this);
+    ad.OpenFailed.AddListener([this](const AdError& e) { OnInterstitialAdOpenFailedEvent(e); },
+                              this);
+    ad.Closed.AddListener([this] { OnInterstitialAdClosedEvent(); }, this);
+    interstitialReady_ = true;
+}
+
+void NuvraAdsManager::RequestInterstitial() {
+    sdk_->Interstitial().Load();
+}
+
+void NuvraAdsManager::InitializeRewardedAds() {
+    engine::ads::FullscreenAd& ad = sdk_->Rewarded();
+    ad.Loaded.AddListener([this] { OnRewardAdLoadedEvent(); }, this);
+    ad.LoadFailed.AddListener([this](const AdError& e) { OnRewardAdLoadFailedEvent(e); }, this);
+    ad.Opened.AddListener([this] { OnRewardAdOpenedEvent(); }, this);
+    ad.OpenFailed.AddListener([this](const AdError& e) { OnRewardAdOpenFailedEvent(e); }, this);
+    ad.Closed.AddListener([this] { OnRewardAdClosedEvent(); }, this);
+    ad.Earned.AddListener([this] { OnRewardAdEarnedEvent(); }, this);
+    rewardedReady_ = true;
+}
+
+void NuvraAdsManager::RequestRewardedAds() {
+    sdk_->Rewarded().Load();
+}
+
+void NuvraAdsManager::InitializeNativeAds() {
+    if (!sdk_)
+        return;
+    if (nativeAdView) {
+        nativeAdView->Destroy();
+        nativeAdView.reset();
+    }
+    nativeAdView = sdk_->CreateNative(kNativeAlignment, 0, 0, 600, 100);
+    nativeAdView->SetBackgroundColor(kGrey);
+    nativeAdView->Loaded.AddListener([this] { OnNativeAdLoadedEvent(); }, this);
+    nativeAdView->FailedToLoad.AddListener(
+        [this](const AdError& e) { OnNativeAdFailedToLoadEvent(e); }, this);
+    nativeAdView->Load();
+}
+
+void NuvraAdsManager::RequestAppOpen() {
+    appOpenAd = &sdk_->AppOpen();
+    engine::ads::FullscreenAd& ad = *appOpenAd;
+    ad.Loaded.AddListener([this] { OnAppOpenAdLoadedEvent(); }, this);
+    ad.LoadFailed.AddListener([this](const AdError& e) { OnAppOpenAdLoadFailedEvent(e); }, this);
+    ad.Opened.AddListener([this] { OnAppOpenAdOpenedEvent(); }, this);
+    ad.OpenFailed.AddListener([this](const AdError& e) { OnAppOpenAdOpenFailedEvent(e); }, this);
+    ad.Closed.AddListener([this] { OnAppOpenAdClosedEvent(); }, this);
+    ad.Load();
+}
+
+void NuvraAdsManager::OnBannerAdLoadedEvent() {
+    RB_LOG_INFO("[Nuvra] OnBannerAdLoadedEvent event received");
+}
+void NuvraAdsManager::OnBannerAdFailedToLoadEvent(const AdError& error) {
+    RB_LOG_INFO("[Nuvra] OnBannerAdFailedToLoadEvent event received with error: {}",
+                error.ToString());
+}
+void NuvraAdsManager::OnBannerAdOpenedEvent() {
+    RB_LOG_INFO("[Nuvra] OnBannerAdOpenedEvent event received");
+}
+void NuvraAdsManager::OnBannerAdFailedToOpenEvent(const AdError& error) {
+    RB_LOG_INFO("[Nuvra] OnBannerAdFailedToOpenEvent event received with error: {}",
+                error.ToString());
+}
+void NuvraAdsManager::OnBannerAdClosedEvent() {
+    RB_LOG_INFO("[Nuvra] OnBannerAdClosedEvent event received");
+}
+
+void NuvraAdsManager::OnInterstitialAdLoadedEvent() {
+    RB_LOG_INFO("[Nuvra] OnInterstitialAdLoadedEvent event received");
+}
+void NuvraAdsManager::OnInterstitialAdLoadFailedEvent(const AdError& error) {
+    RB_LOG_INFO("[Nuvra] OnInterstitialAdLoadFailedEvent event received with error: {}",
+                error.ToString());
+}
+void NuvraAdsManager::OnInterstitialAdOpenedEvent() {
+    RB_LOG_INFO("[Nuvra] OnInterstitialAdOpenedEvent event received");
+}
+void NuvraAdsManager::OnInterstitialAdOpenFailedEvent(const AdError& error) {
+    RB_LOG_INFO("[Nuvra] OnInterstitialAdOpenFailedEvent event received with error: {}",
+                error.ToString());
+    RequestInterstitial();
+}
+void NuvraAdsManager::OnInterstitialAdClosedEvent() {
+    RB_LOG_INFO("[Nuvra] OnInterstitialAdClosedEvent event received");
+    RequestInterstitial();
+}
+
+void NuvraAdsManager::OnRewardAdLoadedEvent() {
+    RB_LOG_INFO("[Nuvra] OnRewardAdLoadedEvent event received");
+}
+void NuvraAdsManager::OnRewardAdLoadFailedEvent(const AdError& error) {
+    RB_LOG_INFO("[Nuvra] OnRewardAdLoadFailedEvent event received with error: {}",
+                error.ToString());
+}
+void NuvraAdsManager::OnRewardAdOpenedEvent() {
+    RB_LOG_INFO("[Nuvra] OnRewardAdOpenedEvent event received");
+}
+void NuvraAdsManager::OnRewardAdOpenFailedEvent(const AdError& error) {
+    RB_LOG_INFO("[Nuvra] OnRewardAdOpenFailedEvent event received with error: {}",
+                error.ToString());
+    RequestRewardedAds();
+}
+void NuvraAdsManager::OnRewardAdClosedEvent() {
+    RB_LOG_INFO("[Nuvra] OnRewardAdClosedEvent event received");
+    RequestRewardedAds();
+}
+void NuvraAdsManager::OnRewardAdEarnedEvent() {
+    RB_LOG_INFO("[Nuvra] OnRewardAdEarnedEvent event received");
+    if (AdManager::Instance)
+        AdManager::Instance->Reward();
+}
+
+void NuvraAdsManager::OnNativeAdLoadedEvent() {
+    RB_LOG_INFO("{}Native ad loaded", sdk_->LogTag());
+}
+void NuvraAdsManager::OnNativeAdFailedToLoadEvent(const AdError& error) {
+    RB_LOG_INFO("{}Native ad failed to load with error code: {}", sdk_->LogTag(), error.ToString());
+}
+
+void NuvraAdsManager::OnAppOpenAdLoadedEvent() {
+    RB_LOG_INFO("[Nuvra] OnAppOpenAdLoadedEvent event received");
+    if (appOpenAd)
+        appOpenAd->Show();
+}
+void NuvraAdsManager::OnAppOpenAdLoadFailedEvent(const AdError& error) {
+    RB_LOG_INFO("[Nuvra] OnAppOpenAdLoadFailedEvent event received with error: {}",
+                error.ToString());
+}
+void NuvraAdsManager::OnAppOpenAdOpenedEvent() {
+    RB_LOG_INFO("[Nuvra] OnAppOpenAdOpenedEvent event received");
+}
+void NuvraAdsManager::OnAppOpenAdOpenFailedEvent(const AdError& error) {
+    RB_LOG_INFO("[Nuvra] OnAppOpenAdOpenFailedEvent event received with error: {}",
+                error.ToString());
+}
+void NuvraAdsManager::OnAppOpenAdClosedEvent() {
+    RB_LOG_INFO("[Nuvra] OnAppOpenAdClosedEvent event received");
+}
+
+}  // namespace game
