@@ -3,6 +3,8 @@
 #include "app/Headless.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
+#include "game/arena/LevelData.h"
+#include "game/scenes/GameConfig.h"
 
 #include <cstdio>
 
@@ -21,6 +23,24 @@ int Main(int argc, char** argv) {
     }
     if (options.log)
         engine::log::SetForcedOn(true);
+    game::GameConfig config;
+    if (!game::GameConfig::Load(options.configPath, config, error)) {
+        std::fprintf(stderr, "ringbrawl: %s\n", error.c_str());
+        return 2;
+    }
+    game::GameConfig::SetCurrent(config);
+    // The roster is checked once here; a faulty one still plays (the director spawns what
+    // the entries give) but every problem is named.
+    const auto problems = game::RosterProblems(config);
+    if (options.checkRoster) {
+        for (const std::string& p : problems)
+            std::printf("%s\n", p.c_str());
+        if (problems.empty())
+            std::printf("roster: ok\n");
+        return problems.empty() ? 0 : 1;
+    }
+    for (const std::string& p : problems)
+        std::fprintf(stderr, "ringbrawl: %s\n", p.c_str());
     if (!OpenSavedState(options))
         return 2;
     if (options.listNotifications)

@@ -89,6 +89,18 @@ const std::vector<OptionSpec>& OptionTable() {
              o.listNotifications = true;
              return std::string();
          }},
+        {"--config", ValueKind::Text, "FILE",
+         "read the game's editor data from FILE; fields it leaves out keep the shipped values",
+         [](Options& o, const OptionValue& v) {
+             o.configPath = v.text;
+             return std::string();
+         }},
+        {"--check-roster", ValueKind::None, "",
+         "print every problem of the level roster and exit (1 when there is any)",
+         [](Options& o, const OptionValue&) {
+             o.checkRoster = true;
+             return std::string();
+         }},
     };
     return table;
 }

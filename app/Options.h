@@ -19,6 +19,8 @@ struct Options {
     uint64_t seed = 1;          // --seed S
     bool log = false;           // --log: the engine log stays on
     bool listNotifications = false;
+    std::string configPath;  // --config FILE: editor data overriding the shipped values
+    bool checkRoster = false;
 };
 
 /// What an option takes after its name.

@@ -1,6 +1,7 @@
 #include "game/scenes/GameConfig.h"
 
 #include "engine/core/Log.h"
+#include "game/arena/LevelData.h"
 
 #include <nlohmann/json.hpp>
 
@@ -158,6 +159,13 @@ const GameConfig& GameConfig::Current() {
 
 void GameConfig::SetCurrent(const GameConfig& config) {
     CurrentSlot() = config;
+}
+
+std::vector<std::string> RosterProblems(const GameConfig& config) {
+    LevelData roster;
+    roster.NPC_Spawn = config.NPC_Spawn;
+    roster.NPC_Type = config.NPC_Type;
+    return roster.Problems();
 }
 
 }  // namespace game

@@ -39,4 +39,7 @@ struct GameConfig {
     static void SetCurrent(const GameConfig& config);
 };
 
+/// The problems of the configuration's level roster, one line each (empty when sound).
+std::vector<std::string> RosterProblems(const GameConfig& config);
+
 }  // namespace game
