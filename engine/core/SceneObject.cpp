@@ -156,6 +156,8 @@ void SceneObject::RunDestroyCallbacks() {
         }
         c->destroyed_ = true;
         Engine::Get().CancelInvoke(c, {});
+        // Routines die with their owner; a destroyed object still reads as active until here.
+        Engine::Get().routines().StopAllOf(c);
     }
     activeInHierarchy_ = false;
     Engine::Get().NotifyDestroyed(*this);

@@ -1,40 +1,282 @@
 #include "game/arena/EnemyScript.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/arena/EnemyBridge.h"
+#include "game/arena/EnemyHealthUI.h"
+#include "game/arena/EnemyManager.h"
+#include "game/arena/LevelProgress.h"
+#include "game/foundation/WaitExtension.h"
+
 #include <algorithm>
 
 namespace game {
+namespace {
 
-void EnemyScript::Start() {}
-void EnemyScript::Update() {}
-void EnemyScript::OnDestroy() {}
+constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
+constexpr glm::vec3 kBack{0.0f, 0.0f, -1.0f};
+constexpr glm::vec3 kRight{1.0f, 0.0f, 0.0f};
+constexpr glm::vec3 kLeft{-1.0f, 0.0f, 0.0f};
+
+glm::vec3 NormalizedOrZero(const glm::vec3& v) {
+    const float len = glm::length(v);
+    return len > 1e-6f ? v / len : glm::vec3{0.0f};
+}
+
+}  // namespace
+
+void EnemyScript::Start() {
+    enemyManager = GetComponentInParent<EnemyManager>();
+    animator = bridge::FindAnimator(*this);
+    characterController = bridge::FindMover(*this);
+    playerCombat = bridge::FindPlayerCombat();
+    enemyDetection = bridge::FindDetection(playerCombat);
+    bridge::Subscribe(*this, playerCombat);
+    if (!isDummy)
+        MovementRoutine = StartRoutine(MovementChoice());
+    WaitExtension::Wait(this, 0.1f, [this] {
+        const float level = static_cast<float>(LevelProgress::Instance->CurrentLevel);
+        health *= level;
+        totalHealth = health;
+        damage += damageInce * level;
+    });
+    if (isDummy)
+        FacePlayer();
+}
+
+void EnemyScript::OnDestroy() {
+    bridge::Unsubscribe(*this, playerCombat);
+}
+
+void EnemyScript::Update() {
+    if (isDummy)
+        return;
+    FacePlayer();
+    MoveEnemy(moveDirection);
+}
+
+glm::vec3 EnemyScript::PlayerPosition() const {
+    return bridge::PlayerPosition(playerCombat);
+}
+
+void EnemyScript::FacePlayer() {
+    const glm::vec3 self = transform().position();
+    glm::vec3 to = PlayerPosition() - self;
+    to.y = 0.0f;
+    if (glm::length(to) > 1e-6f)
+        transform().SetRotation(engine::LookRotation(glm::normalize(to)));
+}
+
+void EnemyScript::MoveEnemy(glm::vec3 direction) {
+    const float dt = engine::Time::deltaTime;
+    moveSpeed = 1.0f;
+    if (direction == kForward)
+        moveSpeed = 5.0f;
+    if (direction == kBack)
+        moveSpeed = 2.0f;
+
+    const float v = glm::length(NormalizedOrZero(bridge::MoverVelocity(characterController)));
+    bridge::SetFloat(animator, "InputMagnitude", v * direction.z / (5.0f / moveSpeed), 0.2f, dt);
+    const bool strafing = direction == kRight || direction == kLeft;
+    bridge::SetBool(animator, "Strafe", strafing);
+    bridge::SetFloat(animator, "StrafeDirection", NormalizedOrZero(direction).x, 0.2f, dt);
+
+    if (!isMoving)
+        return;
+    const glm::vec3 self = transform().position();
+    const glm::vec3 player = PlayerPosition();
+    const glm::vec3 toPlayer = NormalizedOrZero(player - self);
+    glm::vec3 move{0.0f};
+    if (direction == kForward) {
+        move = toPlayer;
+    } else if (strafing) {
+        // A quarter turn about the vertical axis, the one that takes forward to right.
+        move = glm::vec3{toPlayer.z, toPlayer.y, -toPlayer.x} * NormalizedOrZero(direction).x;
+        moveSpeed /= 1.5f;
+    } else if (direction == kBack) {
+        move = -transform().forward();
+    }
+    bridge::Move(characterController, move * moveSpeed * dt);
+
+    if (isPreparingAttack && glm::distance(transform().position(), player) < 2.0f) {
+        StopMoving();
+        if (bridge::PlayerIsCountering(playerCombat))
+            PrepareAttack(false);
+        else
+            Attack();
+    }
+}
+
+engine::Routine EnemyScript::MovementChoice() {
+    co_await engine::WaitUntil{[this] { return isWaiting; }};
+    if (engine::Random::Range(0, 2) == 1) {
+        moveDirection = engine::Random::Range(0, 2) == 1 ? kRight : kLeft;
+        isMoving = true;
+    } else {
+        StopMoving();
+    }
+    co_await engine::WaitForSeconds{1.0f};
+    MovementRoutine = StartRoutine(MovementChoice());
+}
+
 void EnemyScript::SetAttack() {
     isWaiting = false;
+    PrepareAttackRoutine = StartRoutine(PrepareAttackSequence());
 }
-void EnemyScript::SetRetreat() {}
-void EnemyScript::OnPlayerHit(EnemyScript*) {}
+
+engine::Routine EnemyScript::PrepareAttackSequence() {
+    PrepareAttack(true);
+    co_await engine::WaitForSeconds{0.2f};
+    moveDirection = kForward;
+    isMoving = true;
+}
+
+void EnemyScript::PrepareAttack(bool active) {
+    isPreparingAttack = active;
+    if (active) {
+        bridge::PlayParticle(counterParticle);
+    } else {
+        StopMoving();
+        bridge::ClearAndStopParticle(counterParticle);
+    }
+}
+
+void EnemyScript::Attack() {
+    bridge::TweenPosition(*this, transform().position() + transform().forward(), 0.5f, 0.0f);
+    bridge::SetTrigger(animator, "AirPunch");
+}
+
+void EnemyScript::HitEvent() {
+    if (!bridge::PlayerIsCountering(playerCombat) &&
+        glm::distance(transform().position(), PlayerPosition()) < 2.0f)
+        bridge::DamagePlayer(playerCombat, damage);
+    PrepareAttack(false);
+}
+
+void EnemyScript::SetRetreat() {
+    StopEnemyRoutines();
+    RetreatRoutine = StartRoutine(Retreat());
+    // Its handle is not kept, so nothing stops the limit; a retreat that ends by distance
+    // first still has it fire later, harmlessly, while no retreat is on.
+    StartRoutine(RetreatTimeLimit());
+}
+
+engine::Routine EnemyScript::Retreat() {
+    co_await engine::WaitForSeconds{1.4f};
+    OnRetreat.Invoke(this);
+    isRetreating = true;
+    moveDirection = kBack;
+    isMoving = true;
+    co_await engine::WaitUntil{
+        [this] { return glm::distance(transform().position(), PlayerPosition()) > 4.0f; }};
+    isRetreating = false;
+    StopMoving();
+    isWaiting = true;
+    MovementRoutine = StartRoutine(MovementChoice());
+}
+
+engine::Routine EnemyScript::RetreatTimeLimit() {
+    co_await engine::WaitForSeconds{5.0f};
+    if (isRetreating) {
+        isRetreating = false;
+        StopMoving();
+        isWaiting = true;
+        MovementRoutine = StartRoutine(MovementChoice());
+    }
+}
+
+engine::Routine EnemyScript::Stun() {
+    isStunned = true;
+    co_await engine::WaitForSeconds{0.5f};
+    isStunned = false;
+}
+
 void EnemyScript::OnPlayerCounter(EnemyScript* target) {
     if (target == this)
         PrepareAttack(false);
 }
-void EnemyScript::OnPlayerTrajectory(EnemyScript*) {}
-void EnemyScript::PrepareAttack(bool active) {
-    isPreparingAttack = active;
-}
-void EnemyScript::MoveEnemy(glm::vec3) {}
-void EnemyScript::Attack() {}
-void EnemyScript::HitEvent() {
+
+void EnemyScript::OnPlayerTrajectory(EnemyScript* target) {
+    if (target != this)
+        return;
+    StopAllRoutines();
+    isLockedTarget = true;
     PrepareAttack(false);
+    StopMoving();
 }
+
+void EnemyScript::OnPlayerHit(EnemyScript* target) {
+    if (target != this)
+        return;
+    StopEnemyRoutines();
+    DamageRoutine = StartRoutine(Stun());
+    bridge::ClearPlayerTarget(enemyDetection);
+    isLockedTarget = false;
+    OnDamage.Invoke(this);
+    health = bridge::IsFinalBlow() ? 0.0f : health - bridge::HitDamage();
+    if (EnemyHealthUI::Instance)
+        EnemyHealthUI::Instance->SetHealth(&transform(), health / totalHealth);
+    if (health > 0.0f) {
+        bridge::SetTrigger(animator, "Hit");
+        if (!isDummy)
+            bridge::TweenPosition(*this, transform().position() - transform().forward() * 2.0f,
+                                  0.2f, 0.1f);
+        StopMoving();
+        return;
+    }
+    if (enemyManager->AliveEnemyCount() == 1)
+        FinalBlowLaunch();
+    Death();
+}
+
 void EnemyScript::StopMoving() {
     isMoving = false;
     moveDirection = glm::vec3{0.0f};
+    bridge::StopMover(characterController);
 }
-void EnemyScript::StopEnemyRoutines() {}
-void EnemyScript::Death() {}
+
+void EnemyScript::StopEnemyRoutines() {
+    PrepareAttack(false);
+    // A retreat still in its opening 1.4 s is left to run.
+    if (isRetreating && RetreatRoutine)
+        StopRoutine(RetreatRoutine);
+    for (engine::RoutineHandle* h : {&PrepareAttackRoutine, &DamageRoutine, &MovementRoutine})
+        if (*h)
+            StopRoutine(*h);
+}
+
+void EnemyScript::Death() {
+    StopEnemyRoutines();
+    SetEnabled(false);
+    bridge::DisableMover(characterController);
+    bridge::SetTrigger(animator, "Death");
+    enemyManager->SetEnemyAvailiability(this, false);
+}
 
 float EnemyScript::LaunchForce(float meterFill, float upgrade) {
     const float t = std::clamp(meterFill * upgrade / 100.0f, 0.0f, 1.0f);
     return 30000.0f + (60000.0f - 30000.0f) * t;
+}
+
+void EnemyScript::FinalBlowLaunch() {
+    bridge::DisableMover(characterController);
+    bridge::DisableAnimator(animator);
+    bridge::MakeRagdoll(*this, rb);
+    bridge::FrameBody(enemyManager, playerCombat, rb);
+    if (enemyManager->Floors) {
+        const glm::vec3 body = bridge::BodyPosition(rb);
+        enemyManager->Floors->SetPosition({body.x, 0.0f, body.z});
+    }
+    const float force = LaunchForce(bridge::FinalBlowMeter(), bridge::FinalBlowUpgrade());
+    WaitExtension::Wait(this, 1.0f, [this, force] {
+        bridge::AddUpwardForce(rb, force);
+        WaitExtension::Wait(this, 3.0f, [this] {
+            bridge::ReleaseConstraints(rb);
+            bridge::EndFinalBlow();
+        });
+    });
 }
 
 }  // namespace game

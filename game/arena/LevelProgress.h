@@ -29,9 +29,12 @@ public:
     void BonusLevelProgress() {}
     /// The bar's to-value: the level's enemy total.
     float ProgressTo() const;
+    /// The value the bar shows or is animating to.
+    float ProgressValue() const;
 
 private:
     float to_ = 0.0f;
+    float value_ = 0.0f;
 };
 
 }  // namespace game

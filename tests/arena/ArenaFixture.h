@@ -1,0 +1,64 @@
+#pragma once
+// A small arena: the level counter at a chosen level, the director with a roster and plain
+// enemy templates (one EnemyScript each), and a few arenas.
+#include "common/SceneFixture.h"
+#include "engine/core/Scene.h"
+#include "game/arena/EnemyManager.h"
+#include "game/arena/EnemyScript.h"
+#include "game/arena/LevelData.h"
+#include "game/arena/LevelProgress.h"
+#include "game/foundation/SaveSystem.h"
+
+#include <string>
+
+namespace testing_support {
+
+class ArenaFixture : public SceneFixture {
+protected:
+    game::LevelData roster;
+    game::EnemyManager* director = nullptr;
+    int arenaCount = 4;
+    int arenaChangeRate = 1;
+
+    static engine::Prefab Enemy(const std::string& name) {
+        return {name, [](engine::SceneObject& root) { root.AddComponent<game::EnemyScript>(); }};
+    }
+
+    /// Builds the arena at `level` and starts its scene (Start has run).
+    void Build(int level) {
+        game::SaveSystem::Save("Level", level);
+        LoadScene([this](engine::Scene& scene) {
+            scene.CreateObject("Level").AddComponent<game::LevelProgress>();
+            engine::SceneObject& root = scene.CreateObject("Director");
+            director = root.AddComponent<game::EnemyManager>();
+            director->levelData = &roster;
+            director->ArenaChangeRate = arenaChangeRate;
+            const char* kinds[] = {"Punch",  "Club",  "Boss",  "Axe",
+                                   "Hammer", "Spear", "Staff", "Sword"};
+            engine::Prefab* slots[] = {&director->EnemyPunch,  &director->EnemyClub,
+                                       &director->EnemyBoss,   &director->EnemyAxe,
+                                       &director->EnemyHammer, &director->EnemySpear,
+                                       &director->EnemyStaff,  &director->EnemySword};
+            for (int i = 0; i < 8; ++i)
+                *slots[i] = Enemy(kinds[i]);
+            for (int i = 0; i < arenaCount; ++i)
+                director->allArenas.push_back(&scene.CreateObject("Arena" + std::to_string(i)));
+        });
+        Frames(1);
+    }
+
+    game::EnemyScript* Slot(int i) const {
+        return director->allEnemies.at(static_cast<size_t>(i)).enemyScript;
+    }
+    int ShownArena() const {
+        int shown = -1;
+        for (size_t i = 0; i < director->allArenas.size(); ++i)
+            if (director->allArenas[i]->activeSelf()) {
+                EXPECT_EQ(shown, -1) << "two arenas shown";
+                shown = static_cast<int>(i);
+            }
+        return shown;
+    }
+};
+
+}  // namespace testing_support
