@@ -1,0 +1,43 @@
+#pragma once
+#include "engine/core/Component.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+class CombatScript;
+class EnemyScript;
+class MovementInput;
+
+/// Finds the enemy the stick points at with one sphere cast per frame.
+class EnemyDetection : public engine::Component {
+public:
+    MovementInput* movementInput = nullptr;
+    /// Physics layers the cast may hit, one bit per layer; only enemy bodies.
+    uint32_t layerMask = 0;
+    glm::vec3 inputDirection{0.0f};
+    EnemyScript* currentTarget = nullptr;
+    engine::Transform* Target = nullptr;
+    EnemyScript* oldTarget = nullptr;
+
+    static constexpr float kCastRadius = 3.0f;
+    static constexpr float kCastDistance = 10.0f;
+
+    void Start() override;
+    void Update() override;
+
+    EnemyScript* CurrentTarget() const { return currentTarget; }
+    void SetCurrentTarget(EnemyScript* target) { currentTarget = target; }
+    float InputMagnitude() const;
+
+private:
+    CombatScript* combatScript_ = nullptr;
+};
+
+}  // namespace game

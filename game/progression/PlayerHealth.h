@@ -1,0 +1,73 @@
+#pragma once
+#include "engine/core/Component.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+class Image;
+class ParticleSystem;
+class Progressor;
+class RectTransform;
+class Slider;
+class TextLabel;
+class UIContainer;
+}  // namespace engine
+
+namespace game {
+
+/// The player's hit points in a level: health display, hearts, lethal hits and the revive
+/// offer; also carries the health upgrade and booster.
+class PlayerHealth : public engine::Component {
+public:
+    engine::Slider* SaveMeSlider = nullptr;
+    engine::Progressor* HealtherProgress = nullptr;
+    engine::RectTransform* HealthBar = nullptr;
+    static PlayerHealth* Instance;
+    std::vector<engine::SceneObject*> AllHearts;
+    std::vector<engine::Image*> HeartsFill;
+    float PriceIncrement = 50.0f;
+    float CurrentPrice = 50.0f;
+    int32_t CurrentUpgrade = 1;
+    engine::TextLabel* UpgradeText = nullptr;
+    engine::TextLabel* UpgradePriceText = nullptr;
+    engine::ParticleSystem* HealthUpgradeParticle = nullptr;
+    engine::UIContainer* SaveMeUI = nullptr;
+    engine::UIContainer* HealthBoosterUI = nullptr;
+    float HitPoints = 3.0f;
+    float MaxHitPoints = 0.0f;
+    bool SaveMeCheck = false;
+    int32_t HealthBoost = 1;
+
+    static constexpr float kOfferSeconds = 5.0f;
+    static constexpr float kGameOverDelaySeconds = 2.0f;
+    static constexpr float kReviveDelaySeconds = 1.0f;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void PlayerHealthOnStart();
+    void OnDamage(float damage);
+    void SaveMeForAd();
+    void SaveMeCancel();
+    void OnSliderChange();
+
+    // Upgrades and boosters.
+    void LoadUpgrade(bool Load);
+    void Upgrade();
+    void CheckBooster();
+    void HealthBooster();
+
+    /// Fill of each heart for a normalised health `progress` and `count` hearts.
+    static std::vector<float> HeartFills(float progress, int count);
+
+    /// Damage absorbed so far in this level (statistics for the bot).
+    float damageTaken() const { return damageTaken_; }
+
+private:
+    void ExpiryCheck();
+    float damageTaken_ = 0.0f;
+};
+
+}  // namespace game
