@@ -1,11 +1,18 @@
 #include "game/scenes/GameScene.h"
 
 #include "engine/core/Scene.h"
+#include "game/scenes/ArenaContent.h"
+#include "game/scenes/GameSceneRefs.h"
 
 namespace game {
 
 void BuildGameScene(engine::Scene& scene) {
-    scene.CreateObject("Main");
+    GameSceneRefs refs;
+    refs.config = GameConfig::Current();
+    refs.canvas = &scene.CreateObject("Canvas");
+    BuildArenaContent(scene, refs);
+    BuildCameraContent(scene, refs);
+    BuildArenaHud(scene, refs);
 }
 
 }  // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+#include "game/arena/LevelData.h"
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class Scene;
+struct Prefab;
+}  // namespace engine
+
+namespace game {
+
+struct GameSceneRefs;
+
+/// Keeps the roster data asset alive for the scene's life (the director points at it).
+class LevelDataAsset : public engine::Component {
+public:
+    LevelData data;
+};
+
+/// Kinds of enemy template, in the director's order.
+enum class EnemyKind { Punch, Club, Heavy, Axe, Hammer, Spear, Staff, Sword, Count };
+
+/// The template of one enemy kind.
+engine::Prefab EnemyTemplate(EnemyKind kind);
+/// A practice dummy: never moves, never attacks.
+engine::Prefab DummyTemplate();
+
+/// Arenas, the floor column, the level counter, the director with its templates and roster,
+/// the floating enemy health bar.
+void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs);
+/// The level bar with its labels and the warning image, under `refs.canvas`.
+void BuildArenaHud(engine::Scene& scene, GameSceneRefs& refs);
+/// Fight, after-fight and final-blow cameras, target groups, impulse source.
+void BuildCameraContent(engine::Scene& scene, GameSceneRefs& refs);
+
+}  // namespace game
