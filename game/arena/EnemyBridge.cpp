@@ -12,34 +12,8 @@ engine::Animator* FindAnimator(EnemyScript&) {
 engine::CharacterMover* FindMover(EnemyScript&) {
     return nullptr;
 }
-CombatScript* FindPlayerCombat() {
-    return nullptr;
-}
-EnemyDetection* FindDetection(CombatScript*) {
-    return nullptr;
-}
-void Subscribe(EnemyScript&, CombatScript*) {}
-void Unsubscribe(EnemyScript&, CombatScript*) {}
-glm::vec3 PlayerPosition(CombatScript*) {
-    return glm::vec3{0.0f};
-}
-bool PlayerIsCountering(CombatScript*) {
-    return false;
-}
-void DamagePlayer(CombatScript*, float) {}
-void ClearPlayerTarget(EnemyDetection*) {}
-bool IsFinalBlow() {
-    return false;
-}
-void EndFinalBlow() {}
-float HitDamage() {
-    return 1.0f;
-}
 float FinalBlowMeter() {
     return 0.0f;
-}
-float FinalBlowUpgrade() {
-    return 1.0f;
 }
 
 void SetFloat(engine::Animator*, const char*, float, float, float) {}

@@ -20,19 +20,7 @@ namespace game::bridge {
 
 engine::Animator* FindAnimator(EnemyScript& e);
 engine::CharacterMover* FindMover(EnemyScript& e);
-CombatScript* FindPlayerCombat();
-EnemyDetection* FindDetection(CombatScript* c);
-void Subscribe(EnemyScript& e, CombatScript* c);
-void Unsubscribe(EnemyScript& e, CombatScript* c);
-glm::vec3 PlayerPosition(CombatScript* c);
-bool PlayerIsCountering(CombatScript* c);
-void DamagePlayer(CombatScript* c, float damage);
-void ClearPlayerTarget(EnemyDetection* d);
-bool IsFinalBlow();
-void EndFinalBlow();
-float HitDamage();
 float FinalBlowMeter();
-float FinalBlowUpgrade();
 
 void SetFloat(engine::Animator* a, const char* name, float value, float damp, float dt);
 void SetBool(engine::Animator* a, const char* name, bool value);

@@ -9,6 +9,9 @@
 #include "game/arena/EnemyManager.h"
 #include "game/arena/LevelProgress.h"
 #include "game/foundation/WaitExtension.h"
+#include "game/player/CombatScript.h"
+#include "game/player/EnemyDetection.h"
+#include "game/progression/HitManager.h"
 
 #include <algorithm>
 
@@ -31,9 +34,11 @@ void EnemyScript::Start() {
     enemyManager = GetComponentInParent<EnemyManager>();
     animator = bridge::FindAnimator(*this);
     characterController = bridge::FindMover(*this);
-    playerCombat = bridge::FindPlayerCombat();
-    enemyDetection = bridge::FindDetection(playerCombat);
-    bridge::Subscribe(*this, playerCombat);
+    playerCombat = engine::Engine::Get().FindObjectOfType<CombatScript>();
+    enemyDetection = playerCombat->GetComponentInChildren<EnemyDetection>();
+    playerCombat->OnHit.AddListener([this](EnemyScript* t) { OnPlayerHit(t); }, this);
+    playerCombat->OnCounterAttack.AddListener([this](EnemyScript* t) { OnPlayerCounter(t); }, this);
+    playerCombat->OnTrajectory.AddListener([this](EnemyScript* t) { OnPlayerTrajectory(t); }, this);
     if (!isDummy)
         MovementRoutine = StartRoutine(MovementChoice());
     WaitExtension::Wait(this, 0.1f, [this] {
@@ -47,7 +52,13 @@ void EnemyScript::Start() {
 }
 
 void EnemyScript::OnDestroy() {
-    bridge::Unsubscribe(*this, playerCombat);
+    // Scene teardown runs every destroy callback before freeing anything, so the player's
+    // component is still there to unhook from.
+    if (playerCombat) {
+        playerCombat->OnHit.RemoveListenersOf(this);
+        playerCombat->OnCounterAttack.RemoveListenersOf(this);
+        playerCombat->OnTrajectory.RemoveListenersOf(this);
+    }
 }
 
 void EnemyScript::Update() {
@@ -58,7 +69,7 @@ void EnemyScript::Update() {
 }
 
 glm::vec3 EnemyScript::PlayerPosition() const {
-    return bridge::PlayerPosition(playerCombat);
+    return playerCombat->transform().position();
 }
 
 void EnemyScript::FacePlayer() {
@@ -102,7 +113,7 @@ void EnemyScript::MoveEnemy(glm::vec3 direction) {
 
     if (isPreparingAttack && glm::distance(transform().position(), player) < 2.0f) {
         StopMoving();
-        if (bridge::PlayerIsCountering(playerCombat))
+        if (playerCombat->isCountering)
             PrepareAttack(false);
         else
             Attack();
@@ -149,9 +160,9 @@ void EnemyScript::Attack() {
 }
 
 void EnemyScript::HitEvent() {
-    if (!bridge::PlayerIsCountering(playerCombat) &&
+    if (!playerCombat->isCountering &&
         glm::distance(transform().position(), PlayerPosition()) < 2.0f)
-        bridge::DamagePlayer(playerCombat, damage);
+        playerCombat->DamageEvent(damage);
     PrepareAttack(false);
 }
 
@@ -212,10 +223,10 @@ void EnemyScript::OnPlayerHit(EnemyScript* target) {
         return;
     StopEnemyRoutines();
     DamageRoutine = StartRoutine(Stun());
-    bridge::ClearPlayerTarget(enemyDetection);
+    enemyDetection->currentTarget = nullptr;
     isLockedTarget = false;
     OnDamage.Invoke(this);
-    health = bridge::IsFinalBlow() ? 0.0f : health - bridge::HitDamage();
+    health = CombatScript::Instance->LastHit ? 0.0f : health - HitManager::Instance->GetHitDamage();
     if (EnemyHealthUI::Instance)
         EnemyHealthUI::Instance->SetHealth(&transform(), health / totalHealth);
     if (health > 0.0f) {
@@ -269,12 +280,13 @@ void EnemyScript::FinalBlowLaunch() {
         const glm::vec3 body = bridge::BodyPosition(rb);
         enemyManager->Floors->SetPosition({body.x, 0.0f, body.z});
     }
-    const float force = LaunchForce(bridge::FinalBlowMeter(), bridge::FinalBlowUpgrade());
+    const float force = LaunchForce(
+        bridge::FinalBlowMeter(), static_cast<float>(HitManager::Instance->LastHitCurrentUpgrade));
     WaitExtension::Wait(this, 1.0f, [this, force] {
         bridge::AddUpwardForce(rb, force);
         WaitExtension::Wait(this, 3.0f, [this] {
             bridge::ReleaseConstraints(rb);
-            bridge::EndFinalBlow();
+            CombatScript::Instance->LastHit = false;
         });
     });
 }

@@ -8,6 +8,9 @@
 #include "game/arena/LevelData.h"
 #include "game/arena/LevelProgress.h"
 #include "game/foundation/SaveSystem.h"
+#include "game/player/CombatScript.h"
+#include "game/player/EnemyDetection.h"
+#include "game/progression/HitManager.h"
 
 #include <string>
 
@@ -17,6 +20,8 @@ class ArenaFixture : public SceneFixture {
 protected:
     game::LevelData roster;
     game::EnemyManager* director = nullptr;
+    game::CombatScript* combat = nullptr;
+    game::EnemyDetection* detection = nullptr;
     int arenaCount = 4;
     int arenaChangeRate = 1;
 
@@ -29,6 +34,11 @@ protected:
         game::SaveSystem::Save("Level", level);
         LoadScene([this](engine::Scene& scene) {
             scene.CreateObject("Level").AddComponent<game::LevelProgress>();
+            // A bare player at the origin: what the enemies listen to and walk at.
+            engine::SceneObject& player = scene.CreateObject("Player");
+            combat = player.AddComponent<game::CombatScript>();
+            detection = player.CreateChild("Detector").AddComponent<game::EnemyDetection>();
+            scene.CreateObject("HitManager").AddComponent<game::HitManager>();
             engine::SceneObject& root = scene.CreateObject("Director");
             director = root.AddComponent<game::EnemyManager>();
             director->levelData = &roster;
