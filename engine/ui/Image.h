@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/ui/Graphic.h"
+
+#include <string>
+
+namespace engine::ui {
+
+enum class ImageType { Simple, Sliced, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+class Image : public Graphic {
+public:
+    /// Name of the sprite in the texture atlas; empty draws a plain rectangle of `color`.
+    std::string sprite;
+    ImageType type = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    bool preserveAspect = false;
+
+    /// The drawn share of a filled image, always within 0..1.
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float amount);
+
+private:
+    float fillAmount_ = 1.0f;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,216 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UIContainer.h"
+
+#include <algorithm>
+
+namespace engine::ui {
+
+UiSystem& Ui() {
+    static UiSystem* ui = [] {
+        auto* s = new UiSystem();
+        Engine::Get().AddSystem(s);
+        return s;
+    }();
+    return *ui;
+}
+
+namespace {
+// Registered before main, so the frame loop's system list never grows mid-walk.
+[[maybe_unused]] const bool registeredAtStart = (Ui(), true);
+}  // namespace
+
+struct FrameState {
+    RectTransform::Frame frame;
+    float alpha = 1.0f;
+    Selectable* handler = nullptr;
+};
+
+void UiSystem::Press(glm::vec2 screen, int pointerId) {
+    queue_.push_back({PointerPhase::Press, screen, pointerId});
+}
+void UiSystem::Drag(glm::vec2 screen, int pointerId) {
+    queue_.push_back({PointerPhase::Drag, screen, pointerId});
+}
+void UiSystem::Release(glm::vec2 screen, int pointerId) {
+    queue_.push_back({PointerPhase::Release, screen, pointerId});
+}
+void UiSystem::Tap(glm::vec2 screen, int pointerId) {
+    Press(screen, pointerId);
+    Release(screen, pointerId);
+}
+
+void UiSystem::Visit(SceneObject& obj, const FrameState& parent) {
+    if (!obj.activeInHierarchy())
+        return;
+    FrameState state = parent;
+    if (const RectTransform* r = obj.GetComponent<RectTransform>())
+        state.frame = r->FrameIn(parent.frame);
+    bool takesPointer = true;
+    for (const auto& c : obj.components()) {
+        if (!c->enabled())
+            continue;
+        if (auto* container = dynamic_cast<UIContainer*>(c.get())) {
+            state.alpha *= container->alpha();
+            // Hidden (or on its way out): nothing inside is drawn or takes a press.
+            if (!container->visible() && state.alpha <= 0.0f)
+                return;
+            if (!container->visible())
+                takesPointer = false;
+        } else if (auto* layout = dynamic_cast<LayoutGroup*>(c.get())) {
+            layout->Apply();
+        } else if (auto* sel = dynamic_cast<Selectable*>(c.get())) {
+            state.handler = sel;
+        }
+    }
+    const RectTransform::Frame& f = state.frame;
+    const Rect rect{f.offset + f.scale * f.local.min, f.offset + f.scale * f.local.max};
+    bool hittable = false;
+    for (const auto& c : obj.components()) {
+        if (!c->enabled())
+            continue;
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+            DrawItem item;
+            item.image = dynamic_cast<const Image*>(g);
+            item.text = dynamic_cast<const TextLabel*>(g);
+            item.rect = rect;
+            item.scale = f.scale;
+            item.color = g->color;
+            item.color.a *= state.alpha;
+            item.canvasOrder = canvasOrder_;
+            draw_.push_back(item);
+            hittable = hittable || g->raycastTarget;
+        } else if (dynamic_cast<Selectable*>(c.get())) {
+            hittable = true;
+        }
+    }
+    if (hittable && takesPointer)
+        hits_.push_back({rect, state.handler, &obj});
+    if (!takesPointer) {
+        // Fading out: still drawn by its children's items, but no longer hit.
+        const size_t mark = hits_.size();
+        for (const auto& child : obj.childObjects())
+            Visit(*child, state);
+        hits_.resize(mark);
+        return;
+    }
+    for (const auto& child : obj.childObjects())
+        Visit(*child, state);
+}
+
+const std::vector<DrawItem>& UiSystem::BuildDrawList() {
+    draw_.clear();
+    hits_.clear();
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : Canvas::All())
+        if (c->isActiveAndEnabled() && !c->gameObject().parentObject())
+            canvases.push_back(c);
+    // Nested canvases are laid out with their parents; roots draw by sorting order.
+    for (Canvas* c : Canvas::All())
+        if (c->isActiveAndEnabled() && c->gameObject().parentObject() &&
+            !c->gameObject().parentObject()->GetComponentInParent<Canvas>())
+            canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    for (Canvas* c : canvases) {
+        canvasOrder_ = c->sortingOrder;
+        FrameState root;
+        root.frame = CanvasFrame(*c);
+        for (const auto& child : c->gameObject().childObjects())
+            Visit(*child, root);
+    }
+    return draw_;
+}
+
+Selectable* UiSystem::HitTest(glm::vec2 screen) const {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        if (!it->rect.Contains(screen))
+            continue;
+        Selectable* s = it->handler;
+        // The frontmost surface takes the press; a disabled button under the finger
+        // swallows it rather than passing it to what lies behind.
+        if (s && s->interactable && s->isActiveAndEnabled())
+            return s;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void UiSystem::Dispatch(const PointerEvent& e) {
+    auto it = std::find_if(pressed_.begin(), pressed_.end(),
+                           [&](const Pressed& p) { return p.pointerId == e.pointerId; });
+    switch (e.phase) {
+        case PointerPhase::Press: {
+            if (it != pressed_.end())
+                pressed_.erase(it);  // a press without its release: start over
+            Selectable* target = HitTest(e.screen);
+            if (!target)
+                return;
+            pressed_.push_back({e.pointerId, target});
+            target->OnPointerDown(e.screen);
+            return;
+        }
+        case PointerPhase::Drag:
+            if (it != pressed_.end() && it->target)
+                it->target->OnDrag(e.screen);
+            return;
+        case PointerPhase::Release: {
+            if (it == pressed_.end())
+                return;
+            Selectable* target = it->target;
+            pressed_.erase(it);
+            if (target)
+                target->OnPointerUp(e.screen, HitTest(e.screen) == target);
+            return;
+        }
+    }
+}
+
+void UiSystem::Input() {
+    if (queue_.empty())
+        return;
+    auto events = std::move(queue_);
+    queue_.clear();
+    for (const PointerEvent& e : events) {
+        // Each event sees the UI as the previous one left it.
+        BuildDrawList();
+        Dispatch(e);
+    }
+}
+
+void UiSystem::Forget(const Selectable* s) {
+    for (Pressed& p : pressed_)
+        if (p.target == s)
+            p.target = nullptr;
+    for (HitItem& h : hits_)
+        if (h.handler == s)
+            h.handler = nullptr;
+}
+
+void UiSystem::ObjectDestroyed(SceneObject& obj) {
+    for (const auto& c : obj.components())
+        if (auto* s = dynamic_cast<Selectable*>(c.get()))
+            Forget(s);
+    std::erase_if(hits_, [&](const HitItem& h) { return h.object == &obj; });
+    std::erase_if(draw_, [&](const DrawItem& d) {
+        return (d.image && &d.image->gameObject() == &obj) ||
+               (d.text && &d.text->gameObject() == &obj);
+    });
+}
+
+void UiSystem::Reset() {
+    queue_.clear();
+    pressed_.clear();
+    draw_.clear();
+    hits_.clear();
+}
+
+}  // namespace engine::ui
