@@ -1,0 +1,70 @@
+#pragma once
+// The desktop window and its OpenGL context (SDL2). The rest of the engine sees only this
+// interface; SDL and GL headers stay in the sources.
+#include <glm/vec2.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    /// No visible window: SDL's offscreen driver (EGL), for screenshots and tests.
+    bool offscreen = false;
+    bool vsync = true;
+    std::string title = "Ringbrawl";
+};
+
+enum class PointerPhase { Down, Move, Up, Cancel };
+
+/// One touch or the mouse (id 0). Position in drawable pixels, origin bottom-left.
+struct PointerEvent {
+    int id = 0;
+    PointerPhase phase = PointerPhase::Down;
+    glm::vec2 position{0.0f};
+};
+
+class Window {
+public:
+    /// Opens the window with a current GL 3.3 core (or GLES 3.0) context; nullptr and one
+    /// log line when that is impossible.
+    static std::unique_ptr<Window> Open(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Drains the window's events: keys to Input, pointers to onPointer, the close button
+    /// to Engine::RequestQuit.
+    void PollEvents();
+    void Present();
+
+    glm::ivec2 drawableSize() const;
+    glm::ivec2 windowSize() const;
+    bool offscreen() const { return offscreen_; }
+    bool isGles() const { return gles_; }
+    /// Context version as major * 10 + minor (33, 45, 30 for GLES 3.0).
+    int glVersion() const { return glVersion_; }
+    /// Seconds on a monotonic clock, for frame timing.
+    static double Now();
+
+    std::function<void(const PointerEvent&)> onPointer;
+    /// Every raw event before it is handled (the developer overlay); arg is an SDL_Event*.
+    std::function<bool(const void* sdlEvent)> onRawEvent;
+
+    void* nativeHandle() const { return window_; }
+    void* glContext() const { return context_; }
+
+private:
+    Window() = default;
+    void* window_ = nullptr;
+    void* context_ = nullptr;
+    bool offscreen_ = false;
+    bool gles_ = false;
+    int glVersion_ = 0;
+    bool mouseDown_ = false;
+};
+
+}  // namespace engine

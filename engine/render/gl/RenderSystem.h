@@ -1,0 +1,73 @@
+#pragma once
+// The frame's render hook: walks the live scenes, draws every visible renderer from the
+// main camera, then the UI canvases on top, then the developer overlay. Installed only
+// when a window or offscreen context exists; headless runs have none. No GL types here.
+#include "engine/core/Engine.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Window;
+class DevOverlay;
+
+namespace gl {
+class GlRenderer;
+class FrameTimer;
+class Font;
+}  // namespace gl
+
+class RenderSystem : public System {
+public:
+    /// The window's context must be current. Check ok() before installing.
+    explicit RenderSystem(Window& window);
+    ~RenderSystem() override;
+
+    bool ok() const { return ok_; }
+    void Render() override;
+
+    /// Fraction of the drawable size the 3D pass uses (0.1 .. 1); the UI stays sharp.
+    /// Static so settings can set it before any renderer exists.
+    static void SetRenderScale(float scale);
+    static float renderScale();
+
+    /// Writes the next rendered frame to `path` as a PNG.
+    void RequestScreenshot(std::string path);
+    /// True once the requested picture was written (false on a write failure).
+    bool screenshotWritten() const { return screenshotWritten_; }
+    /// RGBA rows, top first, of the last frame rendered (kept only while `keepPixels`).
+    const std::vector<uint8_t>& lastPixels() const { return lastPixels_; }
+    glm::ivec2 lastPixelsSize() const { return lastPixelsSize_; }
+    bool keepPixels = false;
+
+    const gl::FrameTimer& frameTimer() const { return *frameTimer_; }
+    gl::GlRenderer& renderer() { return *renderer_; }
+    DevOverlay* overlay() { return overlay_.get(); }
+    /// Draw calls and triangles of the last frame.
+    int lastDrawCalls() const;
+    int64_t lastTriangles() const;
+
+private:
+    void DrawWorld();
+    void DrawUi();
+    void FinishFrame();
+
+    Window& window_;
+    std::unique_ptr<gl::GlRenderer> renderer_;
+    std::unique_ptr<gl::FrameTimer> frameTimer_;
+    std::unique_ptr<gl::Font> titleFont_, textFont_;
+    std::unique_ptr<DevOverlay> overlay_;
+    bool ok_ = false;
+    std::string screenshotPath_;
+    bool screenshotWritten_ = false;
+    std::vector<uint8_t> lastPixels_;
+    glm::ivec2 lastPixelsSize_{0};
+};
+
+}  // namespace engine

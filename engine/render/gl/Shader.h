@@ -1,0 +1,29 @@
+#pragma once
+// GLSL programs written once for desktop GL 3.3 core and GLES 3.0: the sources hold no
+// #version line; the preamble for the context is put in front.
+#include <cstdint>
+#include <string>
+
+namespace engine::gl {
+
+/// "#version 330 core" for desktop, "#version 300 es" plus default precisions for GLES.
+std::string ShaderPreamble(bool gles);
+
+class Shader {
+public:
+    Shader() = default;
+    ~Shader();
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+
+    /// Compiles and links; false with the compiler log in the engine log.
+    bool Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles);
+    void Use() const;
+    int Uniform(const char* name) const;
+    uint32_t id() const { return program_; }
+
+private:
+    uint32_t program_ = 0;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,64 @@
+#include "engine/render/gl/Font.h"
+
+#include <gtest/gtest.h>
+
+using engine::gl::Font;
+using engine::gl::FontRole;
+
+TEST(Font, DecodesUtf8AndReplacesBrokenSequences) {
+    struct Case {
+        std::string text;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"Ab", {'A', 'b'}},         {"\xC3\xA9t\xC3\xA9", {0xE9, 't', 0xE9}},
+        {"\xE2\x82\xAC", {0x20AC}}, {"\xF0\x9F\x98\x80", {0x1F600}},
+        {"\xC3", {0xFFFD}},        // cut short
+        {"\xE2\x82", {0xFFFD}},    // cut short
+        {"\x80x", {0xFFFD, 'x'}},  // stray continuation byte
+        {"\xC3(", {0xFFFD, '('}},  // continuation missing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<uint32_t> got;
+        for (size_t i = 0; i < c.text.size();)
+            got.push_back(engine::gl::NextCodepoint(c.text, i));
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(Font, BakesInstalledFontsIntoADistanceField) {
+    for (FontRole role : {FontRole::Title, FontRole::Text}) {
+        const std::string path = engine::gl::FindFontFile(role);
+        if (path.empty())
+            GTEST_SKIP() << "no font installed";
+        SCOPED_TRACE(path);
+        Font font;
+        ASSERT_TRUE(font.Load(path, 40.0f));
+        const auto* w = font.Find('W');
+        const auto* dot = font.Find('.');
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(dot, nullptr);
+        EXPECT_GT(w->advance, dot->advance);
+        EXPECT_GT(font.ascent(), 0.0f);
+        // A missing glyph falls back to '?', not to nothing.
+        EXPECT_EQ(font.Find(0x4E2D), font.Find('?'));
+        // The field is mid-grey on the outline, bright inside, dark far outside: the
+        // centre of an 'I' is inside, the atlas corner outside.
+        const auto* i = font.Find('I');
+        ASSERT_NE(i, nullptr);
+        const int cx = int((i->uvMin.x + i->uvMax.x) * 0.5f * float(font.atlasWidth()));
+        const int cy = int((i->uvMin.y + i->uvMax.y) * 0.5f * float(font.atlasHeight()));
+        EXPECT_GT(font.atlas()[size_t(cy * font.atlasWidth() + cx)], 140);
+        EXPECT_EQ(font.atlas()[0], 0);
+        // Widths scale with the pixel height asked for.
+        EXPECT_NEAR(font.MeasureWidth("WW", 80.0f), 2.0f * font.MeasureWidth("WW", 40.0f), 0.01f);
+    }
+}
+
+TEST(Font, MissingFileFailsWithoutCrashing) {
+    Font font;
+    EXPECT_FALSE(font.Load("/nonexistent/font.ttf"));
+    EXPECT_EQ(font.Find('A'), nullptr);
+    EXPECT_EQ(font.MeasureWidth("abc", 20.0f), 0.0f);
+}
