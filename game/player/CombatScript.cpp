@@ -1,51 +1,270 @@
 #include "game/player/CombatScript.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
+#include "game/arena/EnemyHealthUI.h"
+#include "game/arena/EnemyManager.h"
+#include "game/arena/EnemyScript.h"
+#include "game/player/EnemyDetection.h"
+#include "game/player/MovementInput.h"
+#include "game/player/ParticleSystemScript.h"
+#include "game/player/detail/PlayerEngine.h"
+#include "game/progression/HitManager.h"
+#include "game/progression/PlayerHealth.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
 namespace game {
 
 CombatScript* CombatScript::Instance = nullptr;
 
-void CombatScript::Start() {}
+void CombatScript::Start() {
+    enemyManager = engine::Engine::Get().FindObjectOfType<EnemyManager>();
+    animator = detail::FindAnimator(gameObject());
+    movementInput = GetComponent<MovementInput>();
+    enemyDetection = GetComponentInChildren<EnemyDetection>();
+}
+
 void CombatScript::OnEnable() {
     Instance = this;
+    detail::JoinGroup(PlayerTargetGroup, transform(), 1.0f, 0.0f);
+    detail::JoinGroup(lastHittargetGroup, transform(), 1.0f, 0.0f);
 }
-void CombatScript::OnDisable() {}
+
+void CombatScript::OnDisable() {
+    detail::LeaveGroup(PlayerTargetGroup, transform());
+    detail::LeaveGroup(lastHittargetGroup, transform());
+}
+
 void CombatScript::OnDestroy() {
     if (Instance == this)
         Instance = nullptr;
 }
-void CombatScript::OnAttack() {}
+
+void CombatScript::OnAttack() {
+    HitManager* hits = HitManager::Instance;
+    if (hits && hits->DefenseBoost && enemyManager && enemyManager->AnEnemyIsPreparingAttack() &&
+        !isCountering && !isAttackingEnemy) {
+        CounterCheck();
+        return;
+    }
+    AttackCheck();
+}
+
 void CombatScript::OnSpecialAttack() {
     OnAttack();
 }
+
 void CombatScript::OnCounter() {
     CounterCheck();
 }
-void CombatScript::HitEvent() {}
-void CombatScript::DamageEvent(float) {}
+
+void CombatScript::AttackCheck() {
+    if (isAttackingEnemy || KO)
+        return;
+    if (!enemyDetection->currentTarget) {
+        if (enemyManager->AliveEnemyCount() == 0) {
+            Attack(nullptr, 0.0f);
+            return;
+        }
+        lockedTarget = enemyManager->RandomEnemyDistance(&transform());
+    }
+    // With the stick on an enemy the earlier locked target is attacked again.
+    if (!lockedTarget)
+        lockedTarget = enemyManager->RandomEnemyDistance(&transform());
+    Attack(lockedTarget, TargetDistance(lockedTarget));
+}
+
+void CombatScript::Attack(EnemyScript* target, float distance) {
+    attacks = {"AirKick", "AirKick2", "AirPunch", "AirKick3"};
+    if (!target) {
+        AttackType("GroundPunch", kShortSeconds, nullptr, 0.0f);
+        return;
+    }
+    animationCount = (animationCount + 1) % 4;
+    const std::string trigger =
+        isLastHit() ? std::string("Special1") : attacks[static_cast<size_t>(animationCount)];
+    AttackType(trigger, attackCooldown, target, kSlideSeconds);
+    detail::SetShakeGain(impulseSource, std::max(kMinShakeGain, distance));
+}
+
+void CombatScript::AttackType(const std::string& attackTrigger, float cooldown, EnemyScript* target,
+                              float movementDuration) {
+    FireTrigger(attackTrigger);
+    if (attackRoutine)
+        StopRoutine(attackRoutine);
+    attackRoutine = StartRoutine(AttackRoutine(isLastHit() ? kFinalBlowBusySeconds : cooldown));
+    if (isLastHit())
+        StartRoutine(FinalBlowRoutine());
+    if (!target)
+        return;
+    target->StopMoving();
+    MoveTorwardsTarget(target, movementDuration);
+}
+
+engine::Routine CombatScript::AttackRoutine(float busySeconds) {
+    movementInput->acceleration = 0.0f;
+    isAttackingEnemy = true;
+    movementInput->SetEnabled(false);
+    co_await engine::WaitForSeconds{busySeconds};
+    isAttackingEnemy = false;
+    co_await engine::WaitForSeconds{kShortSeconds};
+    movementInput->SetEnabled(true);
+    LerpCharacterAcceleration();
+}
+
+void CombatScript::MoveTorwardsTarget(EnemyScript* target, float duration) {
+    OnTrajectory.Invoke(target);
+    engine::Transform& self = transform();
+    engine::tween::LookAt(self, target->transform().position(), kShortSeconds);
+    engine::tween::Move(self, TargetOffset(&target->transform()), duration);
+    if (EnemyHealthUI::Instance)
+        EnemyHealthUI::Instance->SetHealth(&target->transform(),
+                                           target->health / target->totalHealth);
+}
+
+glm::vec3 CombatScript::TargetOffset(engine::Transform* target) const {
+    const glm::vec3 from = target->position();
+    const glm::vec3 player = transform().position();
+    const glm::vec3 toPlayer = player - from;
+    const float distance = glm::length(toPlayer);
+    if (distance < kStrikeDistance)
+        return player;
+    return from + toPlayer / distance * kStrikeDistance;
+}
+
+float CombatScript::TargetDistance(EnemyScript* target) const {
+    return glm::distance(transform().position(), target->transform().position());
+}
+
+bool CombatScript::isLastHit() {
+    // Left to right on purpose: GetHitDamage rewrites the combo increment, so it is only
+    // consulted when the other conditions already hold.
+    return lockedTarget && enemyManager->AliveEnemyCount() == 1 &&
+           lockedTarget->health <= HitManager::Instance->GetHitDamage();
+}
+
+engine::Routine CombatScript::FinalBlowRoutine() {
+    LastHit = true;
+    engine::Time::timeScale = kFinalBlowTimeScale;
+    if (lastHitCamera)
+        lastHitCamera->SetActive(true);
+    if (lastHitFocusObject && lockedTarget)
+        lastHitFocusObject->SetPosition(lockedTarget->transform().position());
+    co_await engine::WaitForSecondsRealtime{kFinalBlowRealSeconds};
+    if (lastHitCamera)
+        lastHitCamera->SetActive(false);
+    detail::SetCameraActive(enemyManager->cam, false);
+    detail::SetCameraActive(enemyManager->camAfterLast, true);
+    if (HitManager* hits = HitManager::Instance) {
+        if (hits->AttackButton)
+            hits->AttackButton->SetActive(false);
+        if (hits->DefenseButton)
+            hits->DefenseButton->SetActive(false);
+    }
+    engine::Time::timeScale = 1.0f;
+}
+
+void CombatScript::CounterCheck() {
+    if (isCountering || isAttackingEnemy || !enemyManager->AnEnemyIsPreparingAttack())
+        return;
+    lockedTarget = ClosestCounterEnemy();
+    if (!lockedTarget)
+        return;
+    OnCounterAttack.Invoke(lockedTarget);
+    const float distance = TargetDistance(lockedTarget);
+    if (distance > kDodgeDistance) {
+        Attack(lockedTarget, distance);
+        return;
+    }
+    FireTrigger("Dodge");
+    engine::Transform& self = transform();
+    engine::tween::LookAt(self, lockedTarget->transform().position(), kShortSeconds);
+    engine::tween::Move(self, self.position() + lockedTarget->transform().forward(), kShortSeconds);
+    if (counterRoutine)
+        StopRoutine(counterRoutine);
+    counterRoutine = StartRoutine(CounterRoutine(kShortSeconds));
+}
+
+engine::Routine CombatScript::CounterRoutine(float seconds) {
+    isCountering = true;
+    movementInput->SetEnabled(false);
+    co_await engine::WaitForSeconds{seconds};
+    Attack(lockedTarget, TargetDistance(lockedTarget));
+    isCountering = false;
+}
+
+EnemyScript* CombatScript::ClosestCounterEnemy() {
+    const auto& roster = enemyManager->allEnemies;
+    if (roster.empty())
+        return nullptr;
+    float best = kCounterSearchRadius;
+    size_t bestIndex = 0;
+    for (size_t i = 0; i < roster.size(); ++i) {
+        EnemyScript* enemy = roster[i].enemyScript;
+        if (!enemy || !enemy->isPreparingAttack)
+            continue;
+        const float d = TargetDistance(enemy);
+        if (d < best) {
+            best = d;
+            bestIndex = i;
+        }
+    }
+    return roster[bestIndex].enemyScript;
+}
+
+void CombatScript::HitEvent() {
+    if (!lockedTarget || enemyManager->AliveEnemyCount() == 0)
+        return;
+    OnHit.Invoke(lockedTarget);
+    HitManager* hits = HitManager::Instance;
+    ParticleSystemScript* effect = hits && hits->CriticalDamage ? CriticalParticle : punchParticle;
+    if (effect && punchPosition)
+        effect->PlayParticleAtPosition(punchPosition->position());
+    if (!HitSounds.empty()) {
+        const int r = engine::Random::Range(0, static_cast<int>(HitSounds.size()));
+        detail::PlayOneShot(audioSource, HitSounds[static_cast<size_t>(r)]);
+    }
+}
+
+void CombatScript::DamageEvent(float damage) {
+    FireTrigger("Hit");
+    if (damageRoutine)
+        StopRoutine(damageRoutine);
+    damageRoutine = StartRoutine(DamageRoutine());
+    OnDmage.Invoke();
+    PlayerHealth::Instance->OnDamage(damage);
+}
+
+engine::Routine CombatScript::DamageRoutine() {
+    movementInput->SetEnabled(false);
+    co_await engine::WaitForSeconds{kDamageStunSeconds};
+    movementInput->SetEnabled(true);
+    LerpCharacterAcceleration();
+}
+
 void CombatScript::KnockOut() {
     KO = true;
+    FireTrigger("KO");
+    enemyManager->stopAI = true;
 }
-void CombatScript::AttackCheck() {}
-void CombatScript::Attack(EnemyScript*, float) {}
-void CombatScript::AttackType(const std::string&, float, EnemyScript*, float) {}
-void CombatScript::MoveTorwardsTarget(EnemyScript*, float) {}
-void CombatScript::CounterCheck() {}
-EnemyScript* CombatScript::ClosestCounterEnemy() {
-    return nullptr;
+
+void CombatScript::LerpCharacterAcceleration() {
+    movementInput->acceleration = 0.0f;
+    MovementInput* input = movementInput;
+    engine::tween::Value(0.0f, 1.0f, kAccelerationRampSeconds,
+                         [input](float v) { input->acceleration = v; })
+        .SetTarget(input)
+        .SetLink(&input->gameObject());
 }
-float CombatScript::TargetDistance(EnemyScript*) const {
-    return 0.0f;
-}
-glm::vec3 CombatScript::TargetOffset(engine::Transform*) const {
-    return glm::vec3{0.0f};
-}
-bool CombatScript::isLastHit() {
-    return false;
-}
-void CombatScript::LerpCharacterAcceleration() {}
+
 void CombatScript::FireTrigger(const std::string& trigger) {
     lastTrigger_ = trigger;
+    detail::SetTrigger(animator, trigger);
 }
-void CombatScript::SetLocomotion(bool) {}
 
 }  // namespace game

@@ -108,7 +108,6 @@ private:
     engine::Routine CounterRoutine(float seconds);
     engine::Routine DamageRoutine();
     void FireTrigger(const std::string& trigger);
-    void SetLocomotion(bool on);
 
     std::string lastTrigger_;
 };

@@ -6,8 +6,11 @@
 namespace engine {
 class Camera;
 class ParticleSystem;
-class RectTransform;
 }  // namespace engine
+
+namespace engine::ui {
+class RectTransform;
+}  // namespace engine::ui
 
 namespace game {
 
@@ -16,7 +19,7 @@ class ParticleSystemScript : public engine::Component {
 public:
     engine::ParticleSystem* particle = nullptr;
     engine::ParticleSystem* CanvasParticle = nullptr;
-    engine::RectTransform* RectCanvasParticle = nullptr;
+    engine::ui::RectTransform* RectCanvasParticle = nullptr;
     engine::Camera* MainCamera = nullptr;
 
     void Start() override;

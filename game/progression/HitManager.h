@@ -7,12 +7,15 @@
 #include <cstdint>
 
 namespace engine {
-class Image;
 class ParticleSystem;
+}  // namespace engine
+
+namespace engine::ui {
+class Image;
 class TextLabel;
 class UIButton;
 class UIContainer;
-}  // namespace engine
+}  // namespace engine::ui
 
 namespace game {
 
@@ -21,8 +24,8 @@ namespace game {
 class HitManager : public engine::Component {
 public:
     static HitManager* Instance;
-    engine::TextLabel* ComboText = nullptr;
-    engine::Image* ComboBarFill = nullptr;
+    engine::ui::TextLabel* ComboText = nullptr;
+    engine::ui::Image* ComboBarFill = nullptr;
     int32_t ComboCounter = 0;
     int32_t MaxCombo = 0;
     float HitDamage = 1.0f;
@@ -30,25 +33,25 @@ public:
     engine::SceneObject* DefenseButton = nullptr;
     float HitsToFill = 10.0f;
     float currentFill = 0.0f;
-    engine::Image* SpecialAttackFillImage = nullptr;
-    engine::UIButton* SpecialAttackButton = nullptr;
-    engine::Image* LastHitMeter = nullptr;
+    engine::ui::Image* SpecialAttackFillImage = nullptr;
+    engine::ui::UIButton* SpecialAttackButton = nullptr;
+    engine::ui::Image* LastHitMeter = nullptr;
     // Damage upgrade.
     float PriceIncrement = 50.0f;
     float CurrentPrice = 50.0f;
     int32_t CurrentUpgrade = 1;
-    engine::TextLabel* UpgradeText = nullptr;
-    engine::TextLabel* UpgradePriceText = nullptr;
+    engine::ui::TextLabel* UpgradeText = nullptr;
+    engine::ui::TextLabel* UpgradePriceText = nullptr;
     engine::ParticleSystem* PowerUpgradeParticle = nullptr;
     // Final-blow upgrade.
     float LastHitPriceIncrement = 50.0f;
     float LastHitCurrentPrice = 50.0f;
     int32_t LastHitCurrentUpgrade = 1;
-    engine::TextLabel* LastHitUpgradeText = nullptr;
-    engine::TextLabel* LastHitUpgradePriceText = nullptr;
+    engine::ui::TextLabel* LastHitUpgradeText = nullptr;
+    engine::ui::TextLabel* LastHitUpgradePriceText = nullptr;
     engine::ParticleSystem* LastHitUpgradeParticle = nullptr;
-    engine::UIContainer* DamageBoosterUI = nullptr;
-    engine::UIContainer* DefenseBoosterUI = nullptr;
+    engine::ui::UIContainer* DamageBoosterUI = nullptr;
+    engine::ui::UIContainer* DefenseBoosterUI = nullptr;
     engine::SceneObject* CounterButton = nullptr;
     glm::vec3 shake{1.0f, 1.0f, 0.0f};
     glm::vec3 scaleZero{0.0f, 0.0f, 1.0f};

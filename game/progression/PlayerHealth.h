@@ -5,14 +5,17 @@
 #include <vector>
 
 namespace engine {
-class Image;
 class ParticleSystem;
+}  // namespace engine
+
+namespace engine::ui {
+class Image;
 class Progressor;
 class RectTransform;
 class Slider;
 class TextLabel;
 class UIContainer;
-}  // namespace engine
+}  // namespace engine::ui
 
 namespace game {
 
@@ -20,20 +23,20 @@ namespace game {
 /// offer; also carries the health upgrade and booster.
 class PlayerHealth : public engine::Component {
 public:
-    engine::Slider* SaveMeSlider = nullptr;
-    engine::Progressor* HealtherProgress = nullptr;
-    engine::RectTransform* HealthBar = nullptr;
+    engine::ui::Slider* SaveMeSlider = nullptr;
+    engine::ui::Progressor* HealtherProgress = nullptr;
+    engine::ui::RectTransform* HealthBar = nullptr;
     static PlayerHealth* Instance;
     std::vector<engine::SceneObject*> AllHearts;
-    std::vector<engine::Image*> HeartsFill;
+    std::vector<engine::ui::Image*> HeartsFill;
     float PriceIncrement = 50.0f;
     float CurrentPrice = 50.0f;
     int32_t CurrentUpgrade = 1;
-    engine::TextLabel* UpgradeText = nullptr;
-    engine::TextLabel* UpgradePriceText = nullptr;
+    engine::ui::TextLabel* UpgradeText = nullptr;
+    engine::ui::TextLabel* UpgradePriceText = nullptr;
     engine::ParticleSystem* HealthUpgradeParticle = nullptr;
-    engine::UIContainer* SaveMeUI = nullptr;
-    engine::UIContainer* HealthBoosterUI = nullptr;
+    engine::ui::UIContainer* SaveMeUI = nullptr;
+    engine::ui::UIContainer* HealthBoosterUI = nullptr;
     float HitPoints = 3.0f;
     float MaxHitPoints = 0.0f;
     bool SaveMeCheck = false;
