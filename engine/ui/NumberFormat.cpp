@@ -1,0 +1,157 @@
+#include "engine/ui/NumberFormat.h"
+
+#include "engine/core/Assert.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace engine::ui {
+
+namespace {
+
+// The patterns the game passes. Adding one here is all a new pattern needs, as long as it
+// is literals around [0#]+ with an optional '.' and [0#]+.
+constexpr std::array<std::string_view, 2> kKnownPatterns = {"0#", "X#.00"};
+
+struct Pattern {
+    std::string_view prefix, suffix;
+    int minIntDigits = 0;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+};
+
+bool IsDigitChar(char c) {
+    return c == '0' || c == '#';
+}
+
+bool Parse(std::string_view s, Pattern& p) {
+    size_t i = 0;
+    while (i < s.size() && !IsDigitChar(s[i]) && s[i] != '.')
+        ++i;
+    p.prefix = s.substr(0, i);
+    const size_t intBegin = i;
+    // Every placeholder from the leftmost '0' to the point is written: "0#" gives at least
+    // two digits, "#0" one, "#" none.
+    int fromFirstZero = -1;
+    while (i < s.size() && IsDigitChar(s[i])) {
+        if (s[i] == '0' && fromFirstZero < 0)
+            fromFirstZero = 0;
+        if (fromFirstZero >= 0)
+            ++fromFirstZero;
+        ++i;
+    }
+    p.minIntDigits = std::max(fromFirstZero, 0);
+    if (i == intBegin)
+        return false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        bool sawHash = false;
+        while (i < s.size() && IsDigitChar(s[i])) {
+            if (s[i] == '0') {
+                if (sawHash)
+                    return false;
+                ++p.minDecimals;
+            } else {
+                sawHash = true;
+            }
+            ++p.maxDecimals;
+            ++i;
+        }
+    }
+    p.suffix = s.substr(i);
+    for (char c : p.suffix)
+        if (IsDigitChar(c) || c == '.')
+            return false;
+    return true;
+}
+
+std::string NonFinite(double v) {
+    if (std::isnan(v))
+        return "NaN";
+    return v < 0 ? "-Infinity" : "Infinity";
+}
+
+}  // namespace
+
+std::string FormatNumber(double value, std::string_view pattern) {
+    Pattern p;
+    bool known = false;
+    for (std::string_view k : kKnownPatterns)
+        known = known || k == pattern;
+    RB_ASSERT(known, "FormatNumber: unknown numeric pattern");
+    if (!known || !Parse(pattern, p))
+        return FormatGeneral(static_cast<float>(value));
+    if (!std::isfinite(value))
+        return NonFinite(value);
+
+    // Round half away from zero at the last decimal, then split into digits.
+    const double scale = std::pow(10.0, p.maxDecimals);
+    const double rounded = std::round(std::fabs(value) * scale);
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", rounded);
+    std::string digits = buf;
+    if (static_cast<int>(digits.size()) <= p.maxDecimals)
+        digits.insert(0, static_cast<size_t>(p.maxDecimals) + 1 - digits.size(), '0');
+    std::string intPart = digits.substr(0, digits.size() - static_cast<size_t>(p.maxDecimals));
+    std::string frac = digits.substr(intPart.size());
+    while (static_cast<int>(frac.size()) > p.minDecimals && frac.back() == '0')
+        frac.pop_back();
+    // Leading zeros only as far as the pattern asks.
+    size_t firstSig = intPart.find_first_not_of('0');
+    if (firstSig == std::string::npos)
+        firstSig = intPart.size();
+    intPart = intPart.substr(firstSig);
+    if (static_cast<int>(intPart.size()) < p.minIntDigits)
+        intPart.insert(0, static_cast<size_t>(p.minIntDigits) - intPart.size(), '0');
+
+    const bool isZero = rounded == 0.0;
+    std::string out;
+    if (value < 0 && !isZero)  // a value that rounds to zero shows no sign
+        out += '-';
+    out += p.prefix;
+    out += intPart;
+    if (!frac.empty()) {
+        out += '.';
+        out += frac;
+    }
+    out += p.suffix;
+    return out;
+}
+
+std::string FormatInt(int64_t value) {
+    return std::to_string(value);
+}
+
+std::string FormatGeneral(float value) {
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(value));
+    std::string s = buf;
+    if (s == "-0")
+        s = "0";
+    return s;
+}
+
+std::string FormatFloat(float value) {
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    if (value == 0.0f)
+        return "0";
+    char buf[64];
+    const float mag = std::fabs(value);
+    // Fixed notation for ordinary magnitudes, scientific with "E" beyond them.
+    const bool fixed = mag >= 1e-5f && mag < 1e15f;
+    auto res = std::to_chars(buf, buf + sizeof buf, value,
+                             fixed ? std::chars_format::fixed : std::chars_format::scientific);
+    std::string s(buf, res.ptr);
+    for (char& c : s)
+        if (c == 'e')
+            c = 'E';
+    return s;
+}
+
+}  // namespace engine::ui
