@@ -1,10 +1,12 @@
 #include "game/arena/EnemyManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "game/arena/EnemyScript.h"
 #include "game/arena/LevelData.h"
 #include "game/arena/LevelProgress.h"
+#include "game/player/EnemyDetection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,7 +168,11 @@ void EnemyManager::SetEnemyAvailiability(EnemyScript* enemy, bool state) {
 
 void EnemyManager::RestartWarning() {}
 
-void EnemyManager::ClearDetectionTarget(EnemyScript*) {}
+void EnemyManager::ClearDetectionTarget(EnemyScript* enemy) {
+    if (auto* detection = engine::Engine::Get().FindObjectOfType<EnemyDetection>())
+        if (detection->currentTarget == enemy)
+            detection->currentTarget = nullptr;
+}
 
 void EnemyManager::LeaveTargetGroup(EnemyScript*) {}
 

@@ -199,8 +199,10 @@ TEST_F(EnemyManagerTest, LastDeathFillsTheBarWinsOnceAndEndsTheLoop) {
     director->OnLevelWon.AddListener([&] { ++won; });
     director->StartAI();
     Frames(1);
+    detection->currentTarget = Slot(1);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(won, 0);
+        EXPECT_EQ(detection->currentTarget, i <= 1 ? Slot(1) : nullptr);
         Slot(i)->Death();
         EXPECT_FALSE(director->allEnemies[static_cast<size_t>(i)].enemyAvailability);
         EXPECT_FALSE(Slot(i)->enabled());

@@ -1,0 +1,151 @@
+#include "game/arena/EnemyScript.h"
+
+#include "arena/ArenaFixture.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace {
+
+class EnemyScriptTest : public testing_support::ArenaFixture {
+protected:
+    /// Level `level` with the default roster, started, enemies scaled (0.1 s in).
+    void Start(int level) {
+        Build(level);
+        director->StartAI();
+        Seconds(0.2f);
+    }
+    game::EnemyScript* Enemy(int i) { return Slot(i); }
+};
+
+TEST_F(EnemyScriptTest, HealthAndDamageScaleWithTheLevel) {
+    struct Case {
+        int level;
+        float health, damage;
+    };
+    for (const Case& c : {Case{1, 3.0f, 1.2f}, {3, 9.0f, 1.6f}, {10, 30.0f, 3.0f}}) {
+        SCOPED_TRACE(c.level);
+        Start(c.level);
+        EXPECT_FLOAT_EQ(Enemy(0)->health, c.health);
+        EXPECT_FLOAT_EQ(Enemy(0)->totalHealth, c.health);
+        EXPECT_FLOAT_EQ(Enemy(0)->damage, c.damage);
+    }
+}
+
+TEST_F(EnemyScriptTest, HitStunsKnocksBackAndLeavesItStanding) {
+    Start(3);
+    game::EnemyScript* e = Enemy(0);
+    detection->currentTarget = e;
+    e->isLockedTarget = true;
+    int damaged = 0;
+    e->OnDamage.AddListener([&](game::EnemyScript* who) { damaged += who == e ? 1 : 0; });
+    const glm::vec3 before = e->transform().position();
+    const glm::vec3 back = -e->transform().forward();
+
+    combat->OnHit.Invoke(Enemy(1));  // names another enemy: nothing happens here
+    EXPECT_FLOAT_EQ(e->health, 9.0f);
+    combat->OnHit.Invoke(e);
+    EXPECT_FLOAT_EQ(e->health, 8.0f);
+    EXPECT_EQ(damaged, 1);
+    EXPECT_TRUE(e->isStunned);
+    EXPECT_FALSE(e->isLockedTarget);
+    EXPECT_EQ(detection->currentTarget, nullptr);
+
+    Seconds(0.35f);  // 0.1 s delay + 0.2 s slide
+    const glm::vec3 moved = e->transform().position() - before;
+    EXPECT_NEAR(glm::dot(moved, back), 2.0f, 1e-3f);
+    Seconds(0.2f);
+    EXPECT_FALSE(e->isStunned);
+    // The hit stopped its circling; nothing restarts it before its next retreat.
+    for (int f = 0; f < 60 * 5; ++f) {
+        Frames(1);
+        if (e->isPreparingAttack)
+            e->HitEvent();
+        ASSERT_FALSE(e->isMoving && !e->isPreparingAttack && !e->isRetreating) << "frame " << f;
+    }
+}
+
+TEST_F(EnemyScriptTest, DummyIsNotKnockedBack) {
+    Build(1);
+    director->EnemyPunch.build = [](engine::SceneObject& root) {
+        root.AddComponent<game::EnemyScript>()->isDummy = true;
+    };
+    director->StartAI();
+    Seconds(0.2f);
+    game::EnemyScript* dummy = Enemy(0);
+    const glm::vec3 before = dummy->transform().position();
+    combat->OnHit.Invoke(dummy);
+    Seconds(1.0f);
+    EXPECT_EQ(dummy->transform().position(), before);
+    EXPECT_FLOAT_EQ(dummy->health, 2.0f);
+}
+
+TEST_F(EnemyScriptTest, FinalBlowKillsOutrightAndDeathFreesTheSlot) {
+    Start(10);
+    combat->LastHit = true;
+    combat->OnHit.Invoke(Enemy(0));
+    EXPECT_FLOAT_EQ(Enemy(0)->health, 0.0f);
+    EXPECT_FALSE(Enemy(0)->enabled());
+    EXPECT_FALSE(director->allEnemies[0].enemyAvailability);
+    EXPECT_EQ(director->AliveEnemyCount(), director->TotalEnemyOnstart - 1);
+    EXPECT_TRUE(combat->LastHit);  // not the last enemy: no launch, nothing clears it
+}
+
+TEST_F(EnemyScriptTest, CounterCancelsTheTurn) {
+    Start(1);
+    game::EnemyScript* e = Enemy(0);
+    e->SetAttack();
+    EXPECT_TRUE(e->isPreparingAttack);
+    EXPECT_FALSE(e->isWaiting);
+    Seconds(0.3f);
+    EXPECT_TRUE(e->isMoving);  // charging
+    combat->OnCounterAttack.Invoke(e);
+    EXPECT_FALSE(e->isPreparingAttack);
+    EXPECT_FALSE(e->isMoving);
+}
+
+TEST_F(EnemyScriptTest, LungeLocksTheTarget) {
+    Start(1);
+    game::EnemyScript* e = Enemy(0);
+    e->SetAttack();
+    Seconds(0.3f);
+    combat->OnTrajectory.Invoke(e);
+    EXPECT_TRUE(e->isLockedTarget);
+    EXPECT_FALSE(e->isPreparingAttack);
+    EXPECT_FALSE(e->isMoving);
+    Seconds(3.0f);  // every routine was stopped: it stays put
+    EXPECT_FALSE(e->isMoving);
+    EXPECT_FALSE(e->isPreparingAttack);
+}
+
+TEST_F(EnemyScriptTest, BlockedRetreatEndsFiveSecondsAfterItWasOrdered) {
+    Start(1);
+    game::EnemyScript* e = Enemy(0);
+    // The player stands right beside it, so it never gets 4 units away.
+    combat->transform().SetPosition(e->transform().position() + glm::vec3{0.5f, 0.0f, 0.0f});
+    e->SetRetreat();
+    Seconds(1.3f);
+    EXPECT_FALSE(e->isRetreating);
+    Seconds(0.2f);
+    EXPECT_TRUE(e->isRetreating);
+    EXPECT_TRUE(e->isMoving);
+    Seconds(3.4f);  // 4.9 s after the order
+    EXPECT_TRUE(e->isRetreating);
+    Seconds(0.2f);
+    EXPECT_FALSE(e->isRetreating);
+    EXPECT_TRUE(e->isWaiting);
+}
+
+TEST_F(EnemyScriptTest, LaunchForceFollowsMeterAndUpgrade) {
+    struct Case {
+        float fill, upgrade, force;
+    };
+    const Case cases[] = {{1.0f, 50.0f, 45000.0f},
+                          {0.0f, 50.0f, 30000.0f},
+                          {1.0f, 100.0f, 60000.0f},
+                          {1.0f, 1.0f, 30300.0f},
+                          {0.5f, 100.0f, 45000.0f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(game::EnemyScript::LaunchForce(c.fill, c.upgrade), c.force);
+}
+
+}  // namespace
