@@ -6,6 +6,9 @@
 namespace engine {
 
 Component::~Component() {
+    // Normally already stopped by the destroy path; never leave a routine with a freed owner.
+    if (routineCount_ > 0)
+        Engine::Get().routines().StopAllOf(this);
     Engine::Get().Unregister(this);
 }
 

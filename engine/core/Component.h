@@ -4,6 +4,7 @@
 #include "engine/routine/Routine.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -64,7 +65,10 @@ protected:
 private:
     friend class SceneObject;
     friend class Engine;
+    friend class RoutineScheduler;
     SceneObject* owner_ = nullptr;
+    uint32_t routineCount_ = 0;  // live routines it owns
+    uint32_t invokeCount_ = 0;   // pending named calls
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable

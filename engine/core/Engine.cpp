@@ -50,9 +50,17 @@ void Engine::Unregister(Component* c) {
     }
     c->registryIndex_ = static_cast<size_t>(-1);
     // Named calls of a freed component must never fire.
-    for (auto& e : invokes_)
-        if (e.component == c)
-            e.cancelled = true;
+    CancelInvoke(c, {});
+}
+
+Engine::DeferScope::DeferScope() {
+    ++Engine::Get().deferDepth_;
+}
+
+Engine::DeferScope::~DeferScope() {
+    Engine& e = Engine::Get();
+    if (--e.deferDepth_ == 0 && !e.inFrame_)
+        e.FlushDestroyed();
 }
 
 void Engine::RunStarts() {
@@ -138,6 +146,7 @@ void Engine::StepFrames(int frames, float dt) {
 }
 
 void Engine::SetApplicationPaused(bool paused) {
+    DeferScope defer;
     for (size_t i = 0; i < registry_.size(); ++i)
         if (Component* c = registry_[i]; c && c->isActiveAndEnabled())
             c->OnApplicationPause(paused);
@@ -145,15 +154,22 @@ void Engine::SetApplicationPaused(bool paused) {
 
 void Engine::ScheduleInvoke(Component* c, const std::string& name, float delay) {
     invokes_.push_back({c, name, Time::time + std::max(0.0f, delay), false});
+    ++c->invokeCount_;
 }
 
 void Engine::CancelInvoke(const Component* c, const std::string& name) {
+    if (c->invokeCount_ == 0)
+        return;
     for (auto& e : invokes_)
-        if (e.component == c && (name.empty() || e.name == name))
+        if (!e.cancelled && e.component == c && (name.empty() || e.name == name)) {
             e.cancelled = true;
+            --e.component->invokeCount_;
+        }
 }
 
 bool Engine::IsInvoking(const Component* c, const std::string& name) const {
+    if (c->invokeCount_ == 0)
+        return false;
     for (const auto& e : invokes_)
         if (!e.cancelled && e.component == c && e.name == name)
             return true;
@@ -167,6 +183,7 @@ void Engine::StepInvokes() {
             continue;
         invokes_[i].cancelled = true;
         Component* c = invokes_[i].component;
+        --c->invokeCount_;
         const std::string name = invokes_[i].name;
         if (c->destroyed_)
             continue;
@@ -182,21 +199,23 @@ void Engine::StepInvokes() {
 void Engine::QueueDestroy(SceneObject* obj) {
     if (obj->isDestroyed())
         return;
+    DeferScope defer;
     obj->MarkDestroyed();
     // Marked objects leave the hierarchy at once so that no routine of theirs runs again.
     obj->RefreshActive(false);
     routines_.StopInactiveOwners();
     destroyQueue_.push_back(obj);
-    if (!inFrame_)
-        FlushDestroyed();
 }
 
 void Engine::QueueDestroy(Component* c) {
-    if (c->destroyed_)
+    // A component of an object on its way out goes with the object.
+    if (c->destroyed_ || c->gameObject().isDestroyed())
         return;
+    if (std::find(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), c) !=
+        componentDestroyQueue_.end())
+        return;
+    DeferScope defer;
     componentDestroyQueue_.push_back(c);
-    if (!inFrame_)
-        FlushDestroyed();
 }
 
 void Engine::NotifyDestroyed(SceneObject& obj) {
@@ -205,30 +224,28 @@ void Engine::NotifyDestroyed(SceneObject& obj) {
 }
 
 void Engine::FlushDestroyed() {
-    while (!componentDestroyQueue_.empty()) {
-        Component* c = componentDestroyQueue_.back();
-        componentDestroyQueue_.pop_back();
-        // Its object may have gone in the same frame; then it is freed with it.
-        bool queuedWithObject = false;
-        for (SceneObject* o : destroyQueue_)
-            if (c->gameObject().transform().IsChildOf(&o->transform()))
-                queuedWithObject = true;
-        if (!queuedWithObject && !c->destroyed_)
-            c->gameObject().DestroyComponentNow(c);
-    }
-    while (!destroyQueue_.empty()) {
+    // Destroys asked for by the callbacks below join this flush's loop instead of recursing.
+    if (flushing_)
+        return;
+    flushing_ = true;
+    ++deferDepth_;
+    while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
+        // In the order asked for. A component whose object is queued too goes with the object.
+        auto components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (Component* c : components)
+            if (!c->destroyed_ && !c->gameObject().isDestroyed())
+                c->gameObject().DestroyComponentNow(c);
+        if (destroyQueue_.empty())
+            continue;
         auto queue = std::move(destroyQueue_);
         destroyQueue_.clear();
         // Drop objects whose ancestor is also queued: freeing the ancestor frees them.
+        // (A queued object's whole subtree is marked, so a marked parent means a queued ancestor.)
         std::vector<SceneObject*> roots;
-        for (SceneObject* o : queue) {
-            bool covered = false;
-            for (SceneObject* other : queue)
-                if (other != o && o->transform().IsChildOf(&other->transform()))
-                    covered = true;
-            if (!covered && std::find(roots.begin(), roots.end(), o) == roots.end())
+        for (SceneObject* o : queue)
+            if (SceneObject* parent = o->parentObject(); !parent || !parent->isDestroyed())
                 roots.push_back(o);
-        }
         for (SceneObject* o : roots)
             o->RunDestroyCallbacks();
         for (SceneObject* o : roots) {
@@ -246,6 +263,8 @@ void Engine::FlushDestroyed() {
             }
         }
     }
+    --deferDepth_;
+    flushing_ = false;
 }
 
 }  // namespace engine

@@ -68,6 +68,17 @@ public:
         return out;
     }
 
+    /// While one is alive (and outside a frame), Destroy only queues; the outermost scope
+    /// performs the queued destroys when it ends. Engine operations that run callbacks open one,
+    /// so an object is never freed under a callback that is still using it.
+    class DeferScope {
+    public:
+        DeferScope();
+        ~DeferScope();
+        DeferScope(const DeferScope&) = delete;
+        DeferScope& operator=(const DeferScope&) = delete;
+    };
+
     void SetApplicationPaused(bool paused);
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -108,6 +119,8 @@ private:
     std::vector<Component*> componentDestroyQueue_;
     double fixedAccumulator_ = 0.0;
     bool inFrame_ = false;
+    bool flushing_ = false;
+    int deferDepth_ = 0;
     bool quitRequested_ = false;
 };
 

@@ -26,14 +26,27 @@ SceneObject* Scene::Find(const std::string& objectName) const {
 }
 
 void Scene::Activate() {
+    Engine::DeferScope defer;
     live_ = true;
     for (size_t i = 0; i < roots_.size(); ++i)
         roots_[i]->RefreshActive(true);
+    // Objects marked kept-alive while the scene was being built move over now that they woke.
+    for (size_t i = 0; i < roots_.size();) {
+        if (roots_[i]->keepAlivePending_ && !roots_[i]->isDestroyed()) {
+            roots_[i]->keepAlivePending_ = false;
+            KeepAlive(*roots_[i]);
+            continue;
+        }
+        ++i;
+    }
 }
 
 void Scene::DestroyAll() {
+    // Destroys still queued may point into this scene: do them before anything is freed.
+    Engine::Get().FlushDestroyed();
     if (roots_.empty())
         return;
+    Engine::DeferScope defer;
     for (auto& r : roots_)
         r->MarkDestroyed();
     Engine::Get().routines().StopInactiveOwners();
@@ -87,9 +100,16 @@ void Destroy(Component* component) {
 
 void KeepAlive(SceneObject& obj) {
     RB_ASSERT(obj.parentObject() == nullptr, "only root objects can be kept alive");
+    if (obj.isDestroyed())
+        return;
     Scene& keep = Engine::Get().scenes().KeepAliveScene();
     if (&obj.scene() == &keep)
         return;
+    if (!obj.scene().isLive()) {
+        // Asked during the scene's build: it wakes with its scene, then moves.
+        obj.keepAlivePending_ = true;
+        return;
+    }
     auto owned = obj.scene().TakeRoot(&obj);
     // Every object of the subtree now belongs to the kept scene.
     std::vector<SceneObject*> stack{owned.get()};

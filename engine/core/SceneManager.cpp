@@ -31,6 +31,7 @@ std::unique_ptr<Scene> SceneManager::Build(int buildIndex) {
 }
 
 void SceneManager::Activate(std::unique_ptr<Scene> scene, LoadSceneMode mode) {
+    Engine::DeferScope defer;
     if (mode == LoadSceneMode::Single) {
         while (!loaded_.empty()) {
             std::unique_ptr<Scene> old = std::move(loaded_.back());
@@ -64,6 +65,12 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
 }
 
 void SceneManager::UnloadScene(Scene& scene) {
+    // Inside a frame the caller may live in that scene: unload at the end of the frame.
+    if (Engine::Get().inFrame()) {
+        pendingUnloads_.push_back(&scene);
+        return;
+    }
+    Engine::DeferScope defer;
     for (auto it = loaded_.begin(); it != loaded_.end(); ++it) {
         if (it->get() != &scene)
             continue;
@@ -77,6 +84,15 @@ void SceneManager::UnloadScene(Scene& scene) {
 }
 
 void SceneManager::ProcessPending() {
+    Engine::DeferScope defer;
+    auto unloads = std::move(pendingUnloads_);
+    pendingUnloads_.clear();
+    for (Scene* s : unloads)
+        for (auto& owned : loaded_)
+            if (owned.get() == s) {  // still loaded (a single load may have replaced it)
+                UnloadScene(*s);
+                break;
+            }
     auto pending = std::move(pending_);
     pending_.clear();
     for (auto [index, mode] : pending)
@@ -102,7 +118,12 @@ void SceneManager::ProcessPending() {
 }
 
 void SceneManager::UnloadAll() {
+    Engine::DeferScope defer;
     pending_.clear();
+    pendingUnloads_.clear();
+    // Staged scenes go now, not whenever their last operation handle is dropped.
+    for (auto& op : async_)
+        op->staged.reset();
     async_.clear();
     while (!loaded_.empty()) {
         std::unique_ptr<Scene> old = std::move(loaded_.back());

@@ -37,6 +37,7 @@ public:
     void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
                                                    LoadSceneMode mode = LoadSceneMode::Single);
+    /// Unloads at the end of the current frame (at once when no frame is running).
     void UnloadScene(Scene& scene);
     Scene* ActiveScene() const { return active_; }
     Scene& KeepAliveScene();
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<Scene> keepAlive_;
     Scene* active_ = nullptr;
     std::vector<std::pair<int, LoadSceneMode>> pending_;
+    std::vector<Scene*> pendingUnloads_;
     std::vector<std::shared_ptr<AsyncOperation>> async_;
 };
 

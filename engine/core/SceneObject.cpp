@@ -43,6 +43,8 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     raw->owner_ = this;
     components_.push_back(std::move(c));
     Engine::Get().Register(raw);
+    // The caller gets `raw` back: a Destroy asked for in Awake/OnEnable must not free it first.
+    Engine::DeferScope defer;
     if (activeInHierarchy_) {
         raw->awoken_ = true;
         raw->Awake();
@@ -57,6 +59,7 @@ void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active)
         return;
     activeSelf_ = active;
+    Engine::DeferScope defer;
     const bool wasActive = activeInHierarchy_;
     RefreshActive(ParentChainActive());
     if (wasActive && !activeInHierarchy_)
@@ -128,6 +131,16 @@ void SceneObject::SetParentObject(SceneObject* parent, bool worldPositionStays) 
         const glm::vec3 ps = parent ? parent->transform_.lossyScale() : glm::vec3(1.0f);
         transform_.localScale = worldScale / ps;
     }
+    // The whole subtree now belongs to the new parent's scene.
+    std::vector<SceneObject*> stack{this};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = scene_;
+        for (auto& c : o->children_)
+            stack.push_back(c.get());
+    }
+    Engine::DeferScope defer;
     const bool wasActive = activeInHierarchy_;
     RefreshActive(ParentChainActive());
     if (wasActive && !activeInHierarchy_)

@@ -2,7 +2,10 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -30,104 +33,139 @@ RoutineScheduler::~RoutineScheduler() {
     Clear();
 }
 
+void RoutineScheduler::CopyWait(Entry& e) {
+    const WaitState& w = e.handle.promise().wait;
+    e.kind = w.kind;
+    e.resumeAt = w.resumeAt;
+    e.yieldFrame = w.yieldFrame;
+}
+
+void RoutineScheduler::MarkStopped(Entry& e) {
+    if (e.stopped)
+        return;
+    e.stopped = true;
+    --e.owner->routineCount_;
+    --live_;
+    dirty_ = true;
+}
+
+RoutineScheduler::Entry* RoutineScheduler::Find(uint64_t id) {
+    // Ids ascend with the position, so the entry is found by bisection.
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                               [](const Entry& e, uint64_t v) { return e.id < v; });
+    return it != entries_.end() && it->id == id ? &*it : nullptr;
+}
+
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     RB_ASSERT(owner != nullptr, "a routine needs an owner");
     Routine::Handle h = routine.Release();
     if (!h)
         return {};
-    if (!owner->gameObject().activeInHierarchy()) {
+    if (owner->destroyed_ || !owner->gameObject().activeInHierarchy()) {
         h.destroy();  // never started on an inactive object
         return {};
     }
     const uint64_t id = ++nextId_;
-    entries_.push_back({h, owner, id, false});
-    ++running_;
-    h.resume();
-    --running_;
+    entries_.push_back({h, owner, id, 0.0, 0, WaitKind::None, false});
+    ++owner->routineCount_;
+    ++live_;
+    {
+        // The first step runs inside this call; a Destroy it asks for waits until it returns.
+        Engine::DeferScope defer;
+        ++running_;
+        h.resume();
+        --running_;
+    }
+    Entry* e = Find(id);
+    if (!e || e->stopped) {
+        if (running_ == 0 && !stepping_)
+            Compact();
+        return h.done() ? RoutineHandle{} : RoutineHandle{id};
+    }
     if (h.done()) {
-        for (auto& e : entries_)
-            if (e.id == id)
-                e.stopped = true;
-        dirty_ = true;
-        if (running_ == 0)
+        MarkStopped(*e);
+        if (running_ == 0 && !stepping_)
             Compact();
         return {};
     }
+    CopyWait(*e);
     return RoutineHandle{id};
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
     if (!handle)
         return;
-    for (auto& e : entries_)
-        if (e.id == handle.id)
-            e.stopped = true;
-    dirty_ = true;
+    if (Entry* e = Find(handle.id))
+        MarkStopped(*e);
 }
 
 void RoutineScheduler::StopAllOf(const Component* owner) {
+    if (owner->routineCount_ == 0)
+        return;
     for (auto& e : entries_)
         if (e.owner == owner)
-            e.stopped = true;
-    dirty_ = true;
+            MarkStopped(e);
 }
 
 void RoutineScheduler::StopInactiveOwners() {
     for (auto& e : entries_)
-        if (!e.stopped && !e.owner->gameObject().activeInHierarchy()) {
-            e.stopped = true;
-            dirty_ = true;
-        }
+        if (!e.stopped && (e.owner->destroyed_ || e.owner->gameObject().isDestroyed() ||
+                           !e.owner->gameObject().activeInHierarchy()))
+            MarkStopped(e);
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    for (const auto& e : entries_)
-        if (e.id == handle.id)
-            return !e.stopped;
-    return false;
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), handle.id,
+                               [](const Entry& e, uint64_t v) { return e.id < v; });
+    return handle && it != entries_.end() && it->id == handle.id && !it->stopped;
 }
 
-bool RoutineScheduler::Ready(const WaitState& w) const {
-    if (w.yieldFrame >= Time::frameCount)
+bool RoutineScheduler::Ready(const Entry& e) {
+    if (e.yieldFrame >= Time::frameCount)
         return false;
-    switch (w.kind) {
+    switch (e.kind) {
         case WaitKind::None:
         case WaitKind::NextFrame:
             return true;
         case WaitKind::Seconds:
-            return Time::time >= w.resumeAt;
+            return Time::time >= e.resumeAt;
         case WaitKind::Realtime:
-            return Time::unscaledTime >= w.resumeAt;
-        case WaitKind::Until:
-            return w.until && w.until();
+            return Time::unscaledTime >= e.resumeAt;
+        case WaitKind::Until: {
+            const auto& until = e.handle.promise().wait.until;
+            return until && until();
+        }
     }
     return true;
 }
 
 void RoutineScheduler::Step() {
-    // Routines started during this step wait for a later frame.
+    RB_ASSERT(!stepping_, "routine step re-entered");
+    stepping_ = true;
+    // Routines started during this step wait for a later frame (they are past `count`).
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (entries_[i].stopped)
-            continue;
-        Routine::Handle h = entries_[i].handle;
-        if (!Ready(h.promise().wait))
+        if (entries_[i].stopped || !Ready(entries_[i]))
             continue;
         if (entries_[i].stopped)  // the predicate may have stopped it
             continue;
+        Routine::Handle h = entries_[i].handle;
         ++running_;
         h.resume();
         --running_;
-        if (h.done()) {
-            entries_[i].stopped = true;
-            dirty_ = true;
-        }
+        // Index again: routines started by this one may have grown the vector.
+        Entry& e = entries_[i];
+        if (h.done())
+            MarkStopped(e);
+        else if (!e.stopped)
+            CopyWait(e);
     }
+    stepping_ = false;
     Compact();
 }
 
 void RoutineScheduler::Compact() {
-    if (!dirty_ || running_ > 0)
+    if (!dirty_ || running_ > 0 || stepping_)
         return;
     dirty_ = false;
     size_t out = 0;
@@ -136,16 +174,22 @@ void RoutineScheduler::Compact() {
             entries_[i].handle.destroy();
             continue;
         }
-        entries_[out++] = entries_[i];
+        if (out != i)
+            entries_[out] = entries_[i];
+        ++out;
     }
     entries_.resize(out);
 }
 
 void RoutineScheduler::Clear() {
-    RB_ASSERT(running_ == 0, "cannot clear routines while one runs");
-    for (auto& e : entries_)
+    RB_ASSERT(running_ == 0 && !stepping_, "cannot clear routines while one runs");
+    for (auto& e : entries_) {
+        if (!e.stopped)
+            --e.owner->routineCount_;
         e.handle.destroy();
+    }
     entries_.clear();
+    live_ = 0;
     dirty_ = false;
 }
 

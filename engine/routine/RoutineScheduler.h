@@ -8,7 +8,10 @@ namespace engine {
 class Component;
 
 /// Owns every running routine. Stopped routines are never resumed again; their frames are
-/// freed at the next compaction (never while they are executing).
+/// freed at the next compaction (never while one of them may be executing).
+///
+/// Routines ready in the same frame resume in the order they were started. Each entry keeps a
+/// copy of its wait, so testing a timed wait never touches the coroutine frame.
 class RoutineScheduler {
 public:
     RoutineScheduler() = default;
@@ -26,21 +29,30 @@ public:
     /// The frame loop's routine step.
     void Step();
     void Clear();
-    size_t Count() const { return entries_.size(); }
+    /// Routines not yet stopped.
+    size_t Count() const { return live_; }
 
 private:
     struct Entry {
         Routine::Handle handle;
         Component* owner;
         uint64_t id;
+        double resumeAt;
+        int64_t yieldFrame;
+        WaitKind kind;
         bool stopped;
     };
-    bool Ready(const WaitState& w) const;
+    static bool Ready(const Entry& e);
+    void CopyWait(Entry& e);
+    void MarkStopped(Entry& e);
+    Entry* Find(uint64_t id);
     void Compact();
 
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_;  // in start order (ids ascending)
     uint64_t nextId_ = 0;
+    size_t live_ = 0;
     int running_ = 0;  // nesting depth of resumes in progress
+    bool stepping_ = false;
     bool dirty_ = false;
 };
 
