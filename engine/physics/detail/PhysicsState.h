@@ -1,0 +1,91 @@
+#pragma once
+// Bullet-side state of the physics components. Only engine/physics sources include this.
+#include "engine/physics/Collider.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class RigidBody;
+class CharacterJoint;
+class Transform;
+}  // namespace engine
+
+namespace engine::detail {
+
+inline btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+
+/// World position, rotation and scale of a transform in one walk up the parents.
+struct Pose {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+};
+Pose WorldPose(const Transform& t);
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+struct ShapeKey {
+    ShapeKind kind = ShapeKind::Box;
+    glm::vec4 dims{0.0f};
+    glm::vec3 scale{0.0f};
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct ColliderState {
+    Collider* owner = nullptr;
+    uint64_t id = 0;
+    std::unique_ptr<btCollisionShape> shape;
+    ShapeKey key;
+    glm::vec3 center{0.0f};                     // the collider's centre when last synced
+    std::unique_ptr<btCollisionObject> object;  // static collider or mover
+    RigidBody* body = nullptr;                  // the body that carries this shape instead
+    size_t inWorldIndex = kNone;                // in WorldState::staticObjects
+    size_t triggerIndex = kNone;                // in WorldState::triggers
+    glm::vec3 syncedPosition{0.0f};
+    glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int syncedLayer = -1;
+    bool syncedTrigger = false;
+};
+
+struct JointState;
+
+struct BodyState {
+    RigidBody* owner = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    btEmptyShape emptyShape;
+    Collider* collider = nullptr;
+    size_t inWorldIndex = kNone;  // in WorldState::bodies
+    bool dynamic = false;         // in the world and simulated
+    glm::vec3 writtenPosition{0.0f};
+    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int depth = 0;
+    int syncedLayer = -1;
+    std::vector<JointState*> joints;
+};
+
+struct JointState {
+    CharacterJoint* owner = nullptr;
+    std::unique_ptr<btConeTwistConstraint> constraint;
+    RigidBody* a = nullptr;  // connected body
+    RigidBody* b = nullptr;  // the joint's own body
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,146 @@
+#include "engine/physics/RigidBody.h"
+
+#include "physics/PhysicsFixture.h"
+
+namespace {
+
+using engine::ForceMode;
+using engine::RigidBody;
+using engine::RigidbodyConstraints;
+using testing_support::PhysicsFixture;
+
+class RigidBodyTest : public PhysicsFixture {
+protected:
+    RigidBody& Crate(const glm::vec3& pos, float mass = 2.0f) {
+        auto& o = Object("Crate", pos);
+        o.AddComponent<engine::BoxCollider>();
+        auto* rb = o.AddComponent<RigidBody>();
+        rb->SetMass(mass);
+        return *rb;
+    }
+};
+
+TEST_F(RigidBodyTest, KinematicToDynamicMakesItFallOntoTheFloor) {
+    Floor();
+    auto& rb = Crate({0, 5, 0});
+    rb.SetKinematic(true);
+    Steps(30);
+    EXPECT_EQ(rb.transform().position().y, 5.0f);
+    EXPECT_EQ(rb.velocity(), glm::vec3(0.0f));
+    // Kinematic: it follows its transform, and casts meet it there.
+    rb.transform().SetPosition({0, 3, 0});
+    const auto hit = world().SphereCast({0, 3, -5}, 0.1f, {0, 0, 1}, 10);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->attachedRigidbody(), &rb);
+
+    rb.SetKinematic(false);
+    Steps(10);
+    EXPECT_LT(rb.transform().position().y, 3.0f);
+    EXPECT_LT(rb.velocity().y, -1.0f);
+    Steps(150);
+    EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.05f);  // resting on the floor
+}
+
+TEST_F(RigidBodyTest, GravityCanBeSwitchedOff) {
+    auto& rb = Crate({0, 5, 0});
+    rb.SetUseGravity(false);
+    Steps(20);
+    EXPECT_NEAR(rb.transform().position().y, 5.0f, 1e-4f);
+    rb.SetUseGravity(true);
+    Steps(40);
+    EXPECT_LT(rb.transform().position().y, 4.0f);
+}
+
+TEST_F(RigidBodyTest, ForceActsForOneStepAndImpulseAtOnce) {
+    auto& rb = Crate({0, 0, 0}, 2.0f);
+    rb.SetUseGravity(false);
+    const float dt = engine::Time::fixedDeltaTime;
+    rb.AddForce({0, 100, 0});  // 100 N on 2 kg for one step
+    EXPECT_EQ(rb.velocity(), glm::vec3(0.0f));
+    Steps(1);
+    EXPECT_NEAR(rb.velocity().y, 50.0f * dt, 1e-4f);
+    Steps(5);
+    EXPECT_NEAR(rb.velocity().y, 50.0f * dt, 1e-4f);  // not applied again
+
+    rb.AddForce({4, 0, 0}, ForceMode::Impulse);  // 4 N s on 2 kg
+    EXPECT_NEAR(rb.velocity().x, 2.0f, 1e-4f);
+    rb.AddForce({0, 0, 3}, ForceMode::VelocityChange);
+    EXPECT_NEAR(rb.velocity().z, 3.0f, 1e-4f);
+
+    // A kinematic body ignores forces.
+    rb.SetKinematic(true);
+    rb.AddForce({0, 1000, 0}, ForceMode::Impulse);
+    Steps(2);
+    rb.SetKinematic(false);
+    EXPECT_EQ(rb.velocity(), glm::vec3(0.0f));
+}
+
+TEST_F(RigidBodyTest, FrozenAxesStayUntilTheConstraintsAreRemoved) {
+    auto& rb = Crate({0, 0, 0});
+    rb.SetUseGravity(false);
+    rb.SetConstraints(RigidbodyConstraints::FreezePositionX |
+                      RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotation);
+    rb.AddForce({5, 5, 5}, ForceMode::VelocityChange);
+    rb.SetAngularVelocity({3, 3, 3});
+    Steps(10);
+    glm::vec3 p = rb.transform().position();
+    EXPECT_NEAR(p.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+    EXPECT_GT(p.y, 0.5f);
+    EXPECT_NEAR(std::abs(glm::dot(rb.transform().rotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-5f);
+
+    rb.SetConstraints(RigidbodyConstraints::None);
+    rb.AddForce({5, 0, 5}, ForceMode::VelocityChange);
+    rb.SetAngularVelocity({0, 3, 0});
+    Steps(10);
+    p = rb.transform().position();
+    EXPECT_GT(p.x, 0.5f);
+    EXPECT_GT(p.z, 0.5f);
+    EXPECT_LT(std::abs(glm::dot(rb.transform().rotation(), glm::quat(1, 0, 0, 0))), 0.99f);
+}
+
+TEST_F(RigidBodyTest, KinematicWithoutAnEnabledColliderStaysOutOfTheWorld) {
+    Floor();
+    auto& rb = Crate({0, 2, 0});
+    auto* box = rb.GetComponent<engine::BoxCollider>();
+    box->SetEnabled(false);
+    rb.SetKinematic(true);
+    EXPECT_FALSE(rb.isInWorld());
+    EXPECT_EQ(world().objectCount(), 1);  // the floor
+    box->SetEnabled(true);
+    EXPECT_TRUE(rb.isInWorld());
+    EXPECT_EQ(world().objectCount(), 2);
+    // A dynamic body with its collider off falls through everything.
+    box->SetEnabled(false);
+    rb.SetKinematic(false);
+    Steps(60);
+    EXPECT_LT(rb.transform().position().y, -2.0f);
+}
+
+TEST_F(RigidBodyTest, IgnoredLayersFallThroughEachOther) {
+    Floor().gameObject().layer = 4;
+    auto& rb = Crate({0, 2, 0});
+    rb.gameObject().layer = 5;
+    world().IgnoreLayerCollision(4, 5);
+    Steps(60);
+    EXPECT_LT(rb.transform().position().y, -2.0f);
+    EXPECT_TRUE(world().GetIgnoreLayerCollision(5, 4));
+}
+
+TEST_F(RigidBodyTest, DestroyingHalfOfABodyLeavesTheRestConsistent) {
+    Floor();
+    auto& rb = Crate({0, 2, 0});
+    engine::Destroy(rb.GetComponent<engine::BoxCollider>());
+    Steps(60);
+    EXPECT_LT(rb.transform().position().y, -2.0f);  // a point mass meeting nothing
+
+    auto& other = Crate({3, 2, 0});
+    auto* box = other.GetComponent<engine::BoxCollider>();
+    engine::Destroy(&other);
+    Steps(2);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    // Now static geometry where it stood.
+    EXPECT_TRUE(world().SphereCast({3, 2, -5}, 0.1f, {0, 0, 1}, 10).has_value());
+}
+
+}  // namespace
