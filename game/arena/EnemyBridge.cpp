@@ -12,9 +12,6 @@ engine::Animator* FindAnimator(EnemyScript&) {
 engine::CharacterMover* FindMover(EnemyScript&) {
     return nullptr;
 }
-float FinalBlowMeter() {
-    return 0.0f;
-}
 
 void SetFloat(engine::Animator*, const char*, float, float, float) {}
 void SetBool(engine::Animator*, const char*, bool) {}

@@ -20,7 +20,6 @@ namespace game::bridge {
 
 engine::Animator* FindAnimator(EnemyScript& e);
 engine::CharacterMover* FindMover(EnemyScript& e);
-float FinalBlowMeter();
 
 void SetFloat(engine::Animator* a, const char* name, float value, float damp, float dt);
 void SetBool(engine::Animator* a, const char* name, bool value);

@@ -1,6 +1,7 @@
 #include "game/arena/EnemyHealthUI.h"
 
 #include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
 
 namespace game {
 
@@ -15,8 +16,9 @@ void EnemyHealthUI::OnDestroy() {
         Instance = nullptr;
 }
 
-void EnemyHealthUI::SetHealth(engine::Transform* trans, float) {
+void EnemyHealthUI::SetHealth(engine::Transform* trans, float Health) {
     transform().SetPosition(trans->position() + PosOffset);
+    HealthImage->SetFillAmount(Health);
 }
 
 }  // namespace game

@@ -4,9 +4,11 @@
 #include <glm/glm.hpp>
 
 namespace engine {
-class Image;
 class Transform;
-}  // namespace engine
+}
+namespace engine::ui {
+class Image;
+}
 
 namespace game {
 
@@ -14,7 +16,7 @@ namespace game {
 class EnemyHealthUI : public engine::Component {
 public:
     static EnemyHealthUI* Instance;
-    engine::Image* HealthImage = nullptr;
+    engine::ui::Image* HealthImage = nullptr;
     glm::vec3 PosOffset{0.0f};
 
     void Awake() override;

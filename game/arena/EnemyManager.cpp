@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Progressor.h"
+#include "engine/ui/TweenAnimation.h"
 #include "game/arena/EnemyScript.h"
 #include "game/arena/LevelData.h"
 #include "game/arena/LevelProgress.h"
@@ -160,13 +162,15 @@ void EnemyManager::SetEnemyAvailiability(EnemyScript* enemy, bool state) {
     ClearDetectionTarget(enemy);
     LeaveTargetGroup(enemy);
     if (LevelProgress::Instance)
-        LevelProgress::Instance->SetProgress(LevelProgress::Instance->ProgressTo() -
+        LevelProgress::Instance->SetProgress(LevelProgress::Instance->progressor->toValue -
                                              static_cast<float>(AliveEnemyCount()));
     if (!state && AliveEnemyCount() == 0)
         RaiseLevelWon();
 }
 
-void EnemyManager::RestartWarning() {}
+void EnemyManager::RestartWarning() {
+    WarningImage->Restart();
+}
 
 void EnemyManager::ClearDetectionTarget(EnemyScript* enemy) {
     if (auto* detection = engine::Engine::Get().FindObjectOfType<EnemyDetection>())

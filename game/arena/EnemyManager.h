@@ -10,9 +10,11 @@
 namespace engine {
 class CameraTargetGroup;
 class VirtualCamera;
-class TweenAnimation;
 class Transform;
 }  // namespace engine
+namespace engine::ui {
+class TweenAnimation;
+}
 
 namespace game {
 
@@ -50,7 +52,7 @@ public:
     engine::Transform* Floors = nullptr;
     float EnemyWaitTime = 5.0f;
     engine::WaitForSeconds EnemyWait;
-    engine::TweenAnimation* WarningImage = nullptr;
+    engine::ui::TweenAnimation* WarningImage = nullptr;
     int32_t index = 0;
     int32_t Enemycounter = 0;
 

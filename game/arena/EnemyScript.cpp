@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
 #include "game/arena/EnemyBridge.h"
 #include "game/arena/EnemyHealthUI.h"
 #include "game/arena/EnemyManager.h"
@@ -280,8 +281,9 @@ void EnemyScript::FinalBlowLaunch() {
         const glm::vec3 body = bridge::BodyPosition(rb);
         enemyManager->Floors->SetPosition({body.x, 0.0f, body.z});
     }
-    const float force = LaunchForce(
-        bridge::FinalBlowMeter(), static_cast<float>(HitManager::Instance->LastHitCurrentUpgrade));
+    const float force =
+        LaunchForce(HitManager::Instance->LastHitMeter->fillAmount(),
+                    static_cast<float>(HitManager::Instance->LastHitCurrentUpgrade));
     WaitExtension::Wait(this, 1.0f, [this, force] {
         bridge::AddUpwardForce(rb, force);
         WaitExtension::Wait(this, 3.0f, [this] {

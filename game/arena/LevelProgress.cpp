@@ -1,5 +1,8 @@
 #include "game/arena/LevelProgress.h"
 
+#include "engine/ui/NumberFormat.h"
+#include "engine/ui/Progressor.h"
+#include "engine/ui/TextLabel.h"
 #include "game/foundation/SaveSystem.h"
 #include "game/services/AnalyticsManager.h"
 
@@ -18,22 +21,16 @@ void LevelProgress::OnDestroy() {
 }
 
 void LevelProgress::StartProgress(int max) {
-    value_ = 0.0f;
-    to_ = static_cast<float>(max);
+    CurrentText->text = engine::ui::FormatInt(CurrentLevel);
+    NextText->text = engine::ui::FormatInt(int64_t{CurrentLevel} + 1);
+    progressor->SetValueAt(0.0f);
+    progressor->toValue = static_cast<float>(max);
     if (AnalyticsManager::Instance)
         AnalyticsManager::Instance->StartLevel(CurrentLevel);
 }
 
 void LevelProgress::SetProgress(float value) {
-    value_ = value;
-}
-
-float LevelProgress::ProgressValue() const {
-    return value_;
-}
-
-float LevelProgress::ProgressTo() const {
-    return to_;
+    progressor->SetValue(value);
 }
 
 }  // namespace game

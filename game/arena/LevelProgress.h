@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-namespace engine {
+namespace engine::ui {
 class TextLabel;
 class Progressor;
-}  // namespace engine
+}  // namespace engine::ui
 
 namespace game {
 
@@ -14,9 +14,9 @@ namespace game {
 class LevelProgress : public engine::Component {
 public:
     static LevelProgress* Instance;
-    engine::TextLabel* CurrentText = nullptr;
-    engine::TextLabel* NextText = nullptr;
-    engine::Progressor* progressor = nullptr;
+    engine::ui::TextLabel* CurrentText = nullptr;
+    engine::ui::TextLabel* NextText = nullptr;
+    engine::ui::Progressor* progressor = nullptr;
     int32_t CurrentLevel = 1;
 
     void Awake() override;
@@ -27,14 +27,6 @@ public:
     /// Animates the bar to `value`.
     void SetProgress(float value);
     void BonusLevelProgress() {}
-    /// The bar's to-value: the level's enemy total.
-    float ProgressTo() const;
-    /// The value the bar shows or is animating to.
-    float ProgressValue() const;
-
-private:
-    float to_ = 0.0f;
-    float value_ = 0.0f;
 };
 
 }  // namespace game

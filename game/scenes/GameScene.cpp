@@ -1,6 +1,7 @@
 #include "game/scenes/GameScene.h"
 
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "game/scenes/ArenaContent.h"
 #include "game/scenes/GameSceneRefs.h"
 
@@ -10,6 +11,7 @@ void BuildGameScene(engine::Scene& scene) {
     GameSceneRefs refs;
     refs.config = GameConfig::Current();
     refs.canvas = &scene.CreateObject("Canvas");
+    refs.canvas->AddComponent<engine::ui::Canvas>();
     BuildArenaContent(scene, refs);
     BuildCameraContent(scene, refs);
     BuildArenaHud(scene, refs);

@@ -15,8 +15,10 @@ class Transform;
 class VirtualCamera;
 class CameraTargetGroup;
 class ImpulseSource;
-class TweenAnimation;
 }  // namespace engine
+namespace engine::ui {
+class TweenAnimation;
+}
 
 namespace game {
 
@@ -52,7 +54,7 @@ struct GameSceneRefs {
 
     // UI root that HUD and menus build under (GameScene.cpp), and the arena's HUD parts.
     engine::SceneObject* canvas = nullptr;
-    engine::TweenAnimation* warningImage = nullptr;
+    engine::ui::TweenAnimation* warningImage = nullptr;
 
     // Player content (PlayerContent.cpp) and HUD (HudContent.cpp).
     engine::SceneObject* player = nullptr;

@@ -3,6 +3,10 @@
 // enemy templates (one EnemyScript each), and a few arenas.
 #include "common/SceneFixture.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Progressor.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/TweenAnimation.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/EnemyScript.h"
 #include "game/arena/LevelData.h"
@@ -22,6 +26,8 @@ protected:
     game::EnemyManager* director = nullptr;
     game::CombatScript* combat = nullptr;
     game::EnemyDetection* detection = nullptr;
+    game::HitManager* hitManager = nullptr;
+    engine::ui::TweenAnimation* warning = nullptr;
     int arenaCount = 4;
     int arenaChangeRate = 1;
 
@@ -33,16 +39,25 @@ protected:
     void Build(int level) {
         game::SaveSystem::Save("Level", level);
         LoadScene([this](engine::Scene& scene) {
-            scene.CreateObject("Level").AddComponent<game::LevelProgress>();
+            auto* level = scene.CreateObject("Level").AddComponent<game::LevelProgress>();
+            level->CurrentText =
+                scene.CreateObject("Current").AddComponent<engine::ui::TextLabel>();
+            level->NextText = scene.CreateObject("Next").AddComponent<engine::ui::TextLabel>();
+            level->progressor = scene.CreateObject("Bar").AddComponent<engine::ui::Progressor>();
             // A bare player at the origin: what the enemies listen to and walk at.
             engine::SceneObject& player = scene.CreateObject("Player");
             combat = player.AddComponent<game::CombatScript>();
             detection = player.CreateChild("Detector").AddComponent<game::EnemyDetection>();
-            scene.CreateObject("HitManager").AddComponent<game::HitManager>();
+            hitManager = scene.CreateObject("HitManager").AddComponent<game::HitManager>();
+            hitManager->LastHitMeter =
+                scene.CreateObject("LastHitMeter").AddComponent<engine::ui::Image>();
             engine::SceneObject& root = scene.CreateObject("Director");
             director = root.AddComponent<game::EnemyManager>();
             director->levelData = &roster;
             director->ArenaChangeRate = arenaChangeRate;
+            warning = scene.CreateObject("Warning").AddComponent<engine::ui::TweenAnimation>();
+            warning->autoPlay = false;
+            director->WarningImage = warning;
             const char* kinds[] = {"Punch",  "Club",  "Boss",  "Axe",
                                    "Hammer", "Spear", "Staff", "Sword"};
             engine::Prefab* slots[] = {&director->EnemyPunch,  &director->EnemyClub,

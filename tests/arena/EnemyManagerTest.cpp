@@ -41,7 +41,7 @@ TEST_F(EnemyManagerTest, DefaultLevelOneSpawnsARingOfThree) {
         ExpectNear(Slot(i)->transform().position(), Ring(120.0f * static_cast<float>(i)));
         EXPECT_EQ(Slot(i)->transform().parent(), &director->transform());
     }
-    EXPECT_FLOAT_EQ(game::LevelProgress::Instance->ProgressTo(), 3.0f);
+    EXPECT_FLOAT_EQ(game::LevelProgress::Instance->progressor->toValue, 3.0f);
     EXPECT_EQ(director->AliveEnemyCount(), 3);
 }
 
@@ -65,7 +65,7 @@ TEST_F(EnemyManagerTest, RingStepAndTableFollowTheEnemiesSpawned) {
         director->StartAI();
         ASSERT_EQ(director->allEnemies.size(), static_cast<size_t>(c.spawned));
         EXPECT_EQ(director->TotalEnemyOnstart, c.spawned);
-        EXPECT_FLOAT_EQ(game::LevelProgress::Instance->ProgressTo(), c.spawned);
+        EXPECT_FLOAT_EQ(game::LevelProgress::Instance->progressor->toValue, c.spawned);
         for (int i = 0; i < c.spawned; ++i) {
             ASSERT_NE(Slot(i), nullptr);
             ExpectNear(Slot(i)->transform().position(), Ring(c.step * static_cast<float>(i)));
@@ -206,7 +206,7 @@ TEST_F(EnemyManagerTest, LastDeathFillsTheBarWinsOnceAndEndsTheLoop) {
         Slot(i)->Death();
         EXPECT_FALSE(director->allEnemies[static_cast<size_t>(i)].enemyAvailability);
         EXPECT_FALSE(Slot(i)->enabled());
-        EXPECT_FLOAT_EQ(game::LevelProgress::Instance->ProgressValue(), i + 1.0f);
+        EXPECT_FLOAT_EQ(game::LevelProgress::Instance->progressor->targetValue(), i + 1.0f);
     }
     EXPECT_EQ(director->AliveEnemyCount(), 0);
     EXPECT_EQ(won, 1);
