@@ -9,6 +9,8 @@
 #include "engine/render/gl/FrameTimer.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/PngWriter.h"
+#include "engine/render/gl/UiPainter.h"
+#include "engine/ui/UiSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -96,7 +98,13 @@ void RenderSystem::DrawWorld() {
                          glm::perspectiveLH_NO(glm::radians(50.0f), aspect, 0.1f, 200.0f), eye);
 }
 
-void RenderSystem::DrawUi() {}
+void RenderSystem::DrawUi() {
+    const glm::ivec2 size = window_.drawableSize();
+    ui::Screen::size = glm::vec2(size);
+    gl::UiPainter painter(*renderer_, titleFont_.get(), textFont_.get());
+    painter.Paint(ui::Ui().BuildDrawList());
+    painter.PaintSticks();
+}
 
 void RenderSystem::FinishFrame() {
     if (!screenshotPath_.empty() || keepPixels) {

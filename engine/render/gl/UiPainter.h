@@ -1,0 +1,61 @@
+#pragma once
+// Turns the UI kit's draw list into 2D geometry: images (plain, rounded, filled), text in
+// distance-field fonts with per-character scale, and the on-screen stick.
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiSystem.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::gl {
+
+class GlRenderer;
+class Font;
+struct UiVertex;
+
+/// Corner radius in screen pixels for a built-in sprite name, for a rectangle of `size`
+/// at UI scale `scale`: "" and unknown names 0, "rounded"/"panel"/"button" a soft corner,
+/// "circle"/"pill"/"knob" half the short side.
+float SpriteCornerRadius(std::string_view sprite, glm::vec2 size, float scale);
+
+/// The triangles of an image filled to `amount` (0..1) of its rectangle, corners still cut
+/// by the full rectangle's rounding. Radial fills start at the top and run clockwise.
+std::vector<UiVertex> FilledImage(const ui::Rect& rect, ui::FillMethod method, float amount,
+                                  const glm::vec4& color, float radius);
+
+/// One laid-out glyph quad of a text line.
+struct GlyphQuad {
+    glm::vec2 min, max;      // screen pixels
+    glm::vec2 uvMin, uvMax;  // atlas
+};
+
+/// Lays `text` out in `rect` (lines split at '\n', centred vertically, aligned per
+/// `alignment`) at `pixelHeight`, each character grown about its centre by its scale.
+std::vector<GlyphQuad> LayoutText(const Font& font, std::string_view text, float pixelHeight,
+                                  const ui::Rect& rect, ui::TextAlignment alignment,
+                                  const std::vector<glm::vec2>& charScales);
+
+class UiPainter {
+public:
+    UiPainter(GlRenderer& renderer, const Font* title, const Font* text)
+        : renderer_(renderer), title_(title), text_(text) {}
+    void Paint(const std::vector<ui::DrawItem>& items);
+    /// The sticks of the live canvases: a ring and a knob offset by the stick's value.
+    void PaintSticks();
+
+private:
+    const Font* FontFor(const std::string& name) const;
+    void PaintImage(const ui::DrawItem& item);
+    void PaintText(const ui::DrawItem& item);
+
+    GlRenderer& renderer_;
+    const Font* title_;
+    const Font* text_;
+};
+
+}  // namespace engine::gl
