@@ -2,6 +2,7 @@
 
 #include "app/Headless.h"
 #include "app/Options.h"
+#include "app/Windowed.h"
 #include "engine/core/Log.h"
 #include "game/arena/LevelData.h"
 #include "game/scenes/GameConfig.h"
@@ -45,8 +46,8 @@ int Main(int argc, char** argv) {
         return 2;
     if (options.listNotifications)
         return ListNotifications();
-    if (!options.headless)
-        std::fputs("ringbrawl: no window yet; running headless\n", stderr);
+    if (!options.headless || !options.screenshot.empty())
+        return RunWindowed(options);
     return RunHeadless(options);
 }
 

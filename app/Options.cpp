@@ -101,6 +101,33 @@ const std::vector<OptionSpec>& OptionTable() {
              o.checkRoster = true;
              return std::string();
          }},
+        {"--screenshot", ValueKind::Text, "FILE",
+         "render offscreen (no window), write the last frame to FILE as a PNG and exit; "
+         "--frames N sets how many frames (default 60)",
+         [](Options& o, const OptionValue& v) {
+             o.screenshot = v.text;
+             return std::string();
+         }},
+        {"--size", ValueKind::Text, "WxH", "window or picture size in pixels (default 1280x720)",
+         [](Options& o, const OptionValue& v) {
+             const size_t x = v.text.find('x');
+             int w = 0, h = 0;
+             if (x == std::string::npos || !ParseWhole(std::string_view(v.text).substr(0, x), w) ||
+                 !ParseWhole(std::string_view(v.text).substr(x + 1), h) || w < 16 || h < 16 ||
+                 w > 8192 || h > 8192)
+                 return "--size needs WIDTHxHEIGHT, each 16 to 8192, got '" + v.text + "'";
+             o.width = w;
+             o.height = h;
+             return std::string();
+         }},
+        {"--scene", ValueKind::Text, "menu|fight",
+         "open on the menu (default) or straight in a fight",
+         [](Options& o, const OptionValue& v) {
+             if (v.text != "menu" && v.text != "fight")
+                 return "--scene is menu or fight, got '" + v.text + "'";
+             o.scene = v.text;
+             return std::string();
+         }},
     };
     return table;
 }

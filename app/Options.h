@@ -21,6 +21,10 @@ struct Options {
     bool listNotifications = false;
     std::string configPath;  // --config FILE: editor data overriding the shipped values
     bool checkRoster = false;
+    std::string screenshot;  // --screenshot FILE: render offscreen, write a PNG, exit
+    int width = 1280;        // --size WxH: window or picture size in pixels
+    int height = 720;
+    std::string scene = "menu";  // --scene menu|fight: what the window opens on
 };
 
 /// What an option takes after its name.

@@ -150,6 +150,10 @@ double Window::Now() {
 }
 
 void Window::Present() {
+    // Offscreen there is no swap to wait on; finishing keeps frame times honest and bounds
+    // the work queued in the driver.
+    if (offscreen_)
+        glFinish();
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 

@@ -51,3 +51,29 @@ TEST(Options, HelpListsEveryOption) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Options, WindowOptionsTakeASizeAndAScene) {
+    app::Options o;
+    std::string error;
+    ASSERT_TRUE(app::ParseOptions(
+        {"--screenshot", "/tmp/a.png", "--size=640x360", "--scene", "fight", "--frames", "5"}, o,
+        error))
+        << error;
+    EXPECT_EQ(o.screenshot, "/tmp/a.png");
+    EXPECT_EQ(o.width, 640);
+    EXPECT_EQ(o.height, 360);
+    EXPECT_EQ(o.scene, "fight");
+    EXPECT_EQ(o.frames, 5);
+    for (const char* bad :
+         {"640", "640x", "x360", "0x360", "640x-1", "9000x100", "640X360", "64ax360"}) {
+        app::Options b;
+        EXPECT_FALSE(app::ParseOptions({"--size", bad}, b, error)) << bad;
+        EXPECT_NE(error.find("--size"), std::string::npos);
+    }
+    app::Options s;
+    EXPECT_FALSE(app::ParseOptions({"--scene", "credits"}, s, error));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "app/Windowed.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Window.h"
+#include "engine/render/gl/FrameTimer.h"
+#include "engine/render/gl/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/scenes/Scenes.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace app {
+namespace {
+
+// Taken before main runs, so start-up figures include everything the program does.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+double SecondsSinceStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - kProcessStart).count();
+}
+
+/// Peak resident memory in MB (VmHWM), 0 when unknown.
+double PeakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+constexpr int kDefaultScreenshotFrames = 60;
+constexpr float kFixedFrame = 1.0f / 60.0f;
+
+}  // namespace
+
+int RunWindowed(const Options& options) {
+    const bool screenshot = !options.screenshot.empty();
+    engine::WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.offscreen = screenshot;
+    wo.vsync = !options.frames.has_value();  // measured runs are not held to the display
+    std::unique_ptr<engine::Window> window = engine::Window::Open(wo);
+    if (!window) {
+        std::fprintf(stderr, "ringbrawl: no window or OpenGL context could be made%s\n",
+                     screenshot ? "" : " (try --headless)");
+        return 1;
+    }
+    auto render = std::make_unique<engine::RenderSystem>(*window);
+    if (!render->ok()) {
+        std::fprintf(stderr, "ringbrawl: the renderer did not start\n");
+        return 1;
+    }
+    window->onPointer = [](const engine::PointerEvent& e) {
+        switch (e.phase) {
+            case engine::PointerPhase::Down:
+                engine::ui::Ui().Press(e.position, e.id);
+                break;
+            case engine::PointerPhase::Move:
+                engine::ui::Ui().Drag(e.position, e.id);
+                break;
+            case engine::PointerPhase::Up:
+            case engine::PointerPhase::Cancel:
+                engine::ui::Ui().Release(e.position, e.id);
+                break;
+        }
+    };
+    engine::ui::Screen::size = glm::vec2(window->drawableSize());
+
+    engine::Engine& engine = engine::Engine::Get();
+    engine.Reset(options.seed);
+    engine.AddSystem(render.get());
+    game::RegisterScenes(engine.scenes());
+    engine.scenes().LoadScene(options.scene == "fight" ? game::kGameSceneIndex
+                                                       : game::kLoadingSceneIndex);
+
+    const int frames = screenshot ? options.frames.value_or(kDefaultScreenshotFrames)
+                                  : options.frames.value_or(-1);
+    double firstFrameSeconds = -1.0;
+    double last = engine::Window::Now();
+    for (int frame = 0; frames < 0 || frame < frames; ++frame) {
+        window->PollEvents();
+        if (engine.quitRequested())
+            break;
+        engine::ui::Screen::size = glm::vec2(window->drawableSize());
+        const double now = engine::Window::Now();
+        // Screenshots step a fixed frame so the same command gives the same picture.
+        const float dt = screenshot ? kFixedFrame : float(std::clamp(now - last, 0.0, 0.25));
+        last = now;
+        if (screenshot && frame == frames - 1)
+            render->RequestScreenshot(options.screenshot);
+        engine.Step(dt);
+        window->Present();
+        if (firstFrameSeconds < 0)
+            firstFrameSeconds = SecondsSinceStart();
+    }
+    if (screenshot && frames == 0) {
+        // Nothing stepped yet: one frame for the picture.
+        render->RequestScreenshot(options.screenshot);
+        engine.Step(kFixedFrame);
+    }
+
+    const auto& timer = render->frameTimer();
+    std::fprintf(stderr,
+                 "ringbrawl: %zu frames, median %.2f ms, p99 %.2f ms, first frame at %.3f s, "
+                 "peak memory %.0f MB\n",
+                 timer.count(), timer.Median() * 1000.0, timer.Quantile(0.99) * 1000.0,
+                 firstFrameSeconds, PeakMemoryMb());
+    const bool wrote = !screenshot || render->screenshotWritten();
+    // Scenes go before the renderer and the window they draw with.
+    engine.Reset(options.seed);
+    engine.RemoveSystem(render.get());
+    render.reset();
+    window.reset();
+    if (screenshot && !wrote) {
+        std::fprintf(stderr, "ringbrawl: could not write %s\n", options.screenshot.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace app
