@@ -4,6 +4,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/ui/Image.h"
 #include "game/arena/EnemyBridge.h"
 #include "game/arena/EnemyHealthUI.h"
@@ -34,7 +36,7 @@ glm::vec3 NormalizedOrZero(const glm::vec3& v) {
 void EnemyScript::Start() {
     enemyManager = GetComponentInParent<EnemyManager>();
     animator = bridge::FindAnimator(*this);
-    characterController = bridge::FindMover(*this);
+    characterController = GetComponent<engine::CharacterMover>();
     playerCombat = engine::Engine::Get().FindObjectOfType<CombatScript>();
     enemyDetection = playerCombat->GetComponentInChildren<EnemyDetection>();
     playerCombat->OnHit.AddListener([this](EnemyScript* t) { OnPlayerHit(t); }, this);
@@ -89,7 +91,7 @@ void EnemyScript::MoveEnemy(glm::vec3 direction) {
     if (direction == kBack)
         moveSpeed = 2.0f;
 
-    const float v = glm::length(NormalizedOrZero(bridge::MoverVelocity(characterController)));
+    const float v = glm::length(NormalizedOrZero(characterController->velocity()));
     bridge::SetFloat(animator, "InputMagnitude", v * direction.z / (5.0f / moveSpeed), 0.2f, dt);
     const bool strafing = direction == kRight || direction == kLeft;
     bridge::SetBool(animator, "Strafe", strafing);
@@ -110,7 +112,7 @@ void EnemyScript::MoveEnemy(glm::vec3 direction) {
     } else if (direction == kBack) {
         move = -transform().forward();
     }
-    bridge::Move(characterController, move * moveSpeed * dt);
+    characterController->Move(move * moveSpeed * dt);
 
     if (isPreparingAttack && glm::distance(transform().position(), player) < 2.0f) {
         StopMoving();
@@ -246,7 +248,8 @@ void EnemyScript::OnPlayerHit(EnemyScript* target) {
 void EnemyScript::StopMoving() {
     isMoving = false;
     moveDirection = glm::vec3{0.0f};
-    bridge::StopMover(characterController);
+    if (characterController->enabled())
+        characterController->Move(glm::vec3{0.0f});
 }
 
 void EnemyScript::StopEnemyRoutines() {
@@ -262,7 +265,7 @@ void EnemyScript::StopEnemyRoutines() {
 void EnemyScript::Death() {
     StopEnemyRoutines();
     SetEnabled(false);
-    bridge::DisableMover(characterController);
+    characterController->SetEnabled(false);
     bridge::SetTrigger(animator, "Death");
     enemyManager->SetEnemyAvailiability(this, false);
 }
@@ -273,21 +276,30 @@ float EnemyScript::LaunchForce(float meterFill, float upgrade) {
 }
 
 void EnemyScript::FinalBlowLaunch() {
-    bridge::DisableMover(characterController);
+    characterController->SetEnabled(false);
     bridge::DisableAnimator(animator);
-    bridge::MakeRagdoll(*this, rb);
+    rb->SetKinematic(false);
+    rb->SetUseGravity(true);
+    std::vector<engine::RigidBody*> bodies;
+    gameObject().GetComponentsInChildren<engine::RigidBody>(bodies, true);
+    for (engine::RigidBody* body : bodies) {
+        body->SetKinematic(false);
+        body->SetUseGravity(true);
+        if (auto* collider = body->gameObject().GetComponent<engine::Collider>())
+            collider->SetEnabled(true);
+    }
     bridge::FrameBody(enemyManager, playerCombat, rb);
     if (enemyManager->Floors) {
-        const glm::vec3 body = bridge::BodyPosition(rb);
+        const glm::vec3 body = rb->transform().position();
         enemyManager->Floors->SetPosition({body.x, 0.0f, body.z});
     }
     const float force =
         LaunchForce(HitManager::Instance->LastHitMeter->fillAmount(),
                     static_cast<float>(HitManager::Instance->LastHitCurrentUpgrade));
     WaitExtension::Wait(this, 1.0f, [this, force] {
-        bridge::AddUpwardForce(rb, force);
+        rb->AddForce(glm::vec3{0.0f, force, 0.0f}, engine::ForceMode::Force);
         WaitExtension::Wait(this, 3.0f, [this] {
-            bridge::ReleaseConstraints(rb);
+            rb->SetConstraints(engine::RigidbodyConstraints::None);
             CombatScript::Instance->LastHit = false;
         });
     });

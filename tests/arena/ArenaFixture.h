@@ -3,6 +3,9 @@
 // enemy templates (one EnemyScript each), and a few arenas.
 #include "common/SceneFixture.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Progressor.h"
 #include "engine/ui/TextLabel.h"
@@ -14,7 +17,9 @@
 #include "game/foundation/SaveSystem.h"
 #include "game/player/CombatScript.h"
 #include "game/player/EnemyDetection.h"
+#include "game/player/MovementInput.h"
 #include "game/progression/HitManager.h"
+#include "game/progression/PlayerHealth.h"
 
 #include <string>
 
@@ -27,12 +32,30 @@ protected:
     game::CombatScript* combat = nullptr;
     game::EnemyDetection* detection = nullptr;
     game::HitManager* hitManager = nullptr;
+    game::PlayerHealth* health = nullptr;
     engine::ui::TweenAnimation* warning = nullptr;
     int arenaCount = 4;
     int arenaChangeRate = 1;
 
     static engine::Prefab Enemy(const std::string& name) {
-        return {name, [](engine::SceneObject& root) { root.AddComponent<game::EnemyScript>(); }};
+        return {name, [](engine::SceneObject& root) { BuildEnemy(root, false); }};
+    }
+
+    /// An enemy as the templates make it, without looks: mover, main body, behaviour.
+    static void BuildEnemy(engine::SceneObject& root, bool dummy) {
+        root.tag = "Enemy";
+        auto* mover = root.AddComponent<engine::CharacterMover>();
+        mover->center = {0.0f, 1.0f, 0.0f};
+        engine::SceneObject& hips = root.CreateChild("Hips");
+        hips.transform().localPosition = {0.0f, 1.0f, 0.0f};
+        auto* collider = hips.AddComponent<engine::SphereCollider>();
+        collider->SetEnabled(false);
+        auto* rb = hips.AddComponent<engine::RigidBody>();
+        rb->SetKinematic(true);
+        rb->SetMass(20.0f);
+        auto* enemy = root.AddComponent<game::EnemyScript>();
+        enemy->rb = rb;
+        enemy->isDummy = dummy;
     }
 
     /// Builds the arena at `level` and starts its scene (Start has run).
@@ -46,7 +69,9 @@ protected:
             level->progressor = scene.CreateObject("Bar").AddComponent<engine::ui::Progressor>();
             // A bare player at the origin: what the enemies listen to and walk at.
             engine::SceneObject& player = scene.CreateObject("Player");
+            player.AddComponent<game::MovementInput>();
             combat = player.AddComponent<game::CombatScript>();
+            health = scene.CreateObject("PlayerHealth").AddComponent<game::PlayerHealth>();
             detection = player.CreateChild("Detector").AddComponent<game::EnemyDetection>();
             hitManager = scene.CreateObject("HitManager").AddComponent<game::HitManager>();
             hitManager->LastHitMeter =

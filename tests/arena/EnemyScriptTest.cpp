@@ -8,11 +8,20 @@ namespace {
 
 class EnemyScriptTest : public testing_support::ArenaFixture {
 protected:
-    /// Level `level` with the default roster, started, enemies scaled (0.1 s in).
+    /// Level `level` with the default roster, started, enemies scaled (0.1 s in). The
+    /// director's turns are left out: each test hands out its own.
     void Start(int level) {
         Build(level);
         director->StartAI();
+        director->StopAllRoutines();
         Seconds(0.2f);
+    }
+    /// Keeps the player `gap` units beside the enemy, so it can never back away.
+    void Shadow(game::EnemyScript* e, float gap, float seconds) {
+        for (int f = 0; f < static_cast<int>(seconds * 60.0f + 0.5f); ++f) {
+            combat->transform().SetPosition(e->transform().position() + glm::vec3{gap, 0, 0});
+            Frames(1);
+        }
     }
     game::EnemyScript* Enemy(int i) { return Slot(i); }
 };
@@ -66,9 +75,7 @@ TEST_F(EnemyScriptTest, HitStunsKnocksBackAndLeavesItStanding) {
 
 TEST_F(EnemyScriptTest, DummyIsNotKnockedBack) {
     Build(1);
-    director->EnemyPunch.build = [](engine::SceneObject& root) {
-        root.AddComponent<game::EnemyScript>()->isDummy = true;
-    };
+    director->EnemyPunch.build = [](engine::SceneObject& root) { BuildEnemy(root, true); };
     director->StartAI();
     Seconds(0.2f);
     game::EnemyScript* dummy = Enemy(0);
@@ -88,6 +95,43 @@ TEST_F(EnemyScriptTest, FinalBlowKillsOutrightAndDeathFreesTheSlot) {
     EXPECT_FALSE(director->allEnemies[0].enemyAvailability);
     EXPECT_EQ(director->AliveEnemyCount(), director->TotalEnemyOnstart - 1);
     EXPECT_TRUE(combat->LastHit);  // not the last enemy: no launch, nothing clears it
+}
+
+TEST_F(EnemyScriptTest, TurnWindsUpChargesStrikesAndHurtsThePlayer) {
+    Start(1);
+    game::EnemyScript* e = Enemy(0);
+    health->HitPoints = 10.0f;
+    int hurt = 0;
+    combat->OnDmage.AddListener([&] { ++hurt; });
+    const glm::vec3 start = e->transform().position();
+    e->SetAttack();
+    Seconds(0.15f);  // wind-up: the cue plays, it holds still
+    EXPECT_TRUE(e->isPreparingAttack);
+    EXPECT_LT(glm::distance(e->transform().position(), start), 0.05f);
+    Seconds(0.75f);  // 5 units a second from 5 units out: within 2 after 0.6 s of charge
+    EXPECT_LT(glm::length(e->transform().position()), 2.0f);
+    EXPECT_FALSE(e->isMoving);
+    EXPECT_TRUE(e->isPreparingAttack);  // until the strike lands
+    Seconds(0.5f);                      // the 1-unit lunge
+    e->HitEvent();
+    EXPECT_EQ(hurt, 1);
+    EXPECT_FLOAT_EQ(health->HitPoints, 10.0f - e->damage);
+    EXPECT_FALSE(e->isPreparingAttack);
+}
+
+TEST_F(EnemyScriptTest, StrikeMissesACounteringOrDistantPlayer) {
+    Start(1);
+    game::EnemyScript* e = Enemy(0);
+    int hurt = 0;
+    combat->OnDmage.AddListener([&] { ++hurt; });
+    e->SetAttack();
+    e->HitEvent();  // 5 units away
+    combat->transform().SetPosition(e->transform().position() + glm::vec3{1.0f, 0, 0});
+    combat->isCountering = true;
+    e->SetAttack();
+    e->HitEvent();
+    EXPECT_EQ(hurt, 0);
+    EXPECT_FALSE(e->isPreparingAttack);
 }
 
 TEST_F(EnemyScriptTest, CounterCancelsTheTurn) {
@@ -120,17 +164,15 @@ TEST_F(EnemyScriptTest, LungeLocksTheTarget) {
 TEST_F(EnemyScriptTest, BlockedRetreatEndsFiveSecondsAfterItWasOrdered) {
     Start(1);
     game::EnemyScript* e = Enemy(0);
-    // The player stands right beside it, so it never gets 4 units away.
-    combat->transform().SetPosition(e->transform().position() + glm::vec3{0.5f, 0.0f, 0.0f});
     e->SetRetreat();
-    Seconds(1.3f);
+    Shadow(e, 1.0f, 1.3f);
     EXPECT_FALSE(e->isRetreating);
-    Seconds(0.2f);
+    Shadow(e, 1.0f, 0.2f);
     EXPECT_TRUE(e->isRetreating);
     EXPECT_TRUE(e->isMoving);
-    Seconds(3.4f);  // 4.9 s after the order
+    Shadow(e, 1.0f, 3.4f);  // 4.9 s after the order
     EXPECT_TRUE(e->isRetreating);
-    Seconds(0.2f);
+    Shadow(e, 1.0f, 0.2f);
     EXPECT_FALSE(e->isRetreating);
     EXPECT_TRUE(e->isWaiting);
 }
