@@ -10,71 +10,70 @@
 
 using game::DateKind;
 using game::DateTime;
-using game::SaveSystem;
 
 namespace {
 
-class SaveSystemTest : public ::testing::Test {
+class SaveSystem : public ::testing::Test {
 protected:
     void SetUp() override { testing_support::ResetPlatform(); }
     void TearDown() override { testing_support::ResetPlatform(); }
     engine::Preferences& prefs = engine::Preferences::Get();
 };
 
-TEST_F(SaveSystemTest, LoadOfAbsentKeyStoresTheDefault) {
-    EXPECT_EQ(SaveSystem::Load("Level", 1), 1);
-    EXPECT_TRUE(SaveSystem::KeyExists("Level"));
+TEST_F(SaveSystem, LoadOfAbsentKeyStoresTheDefault) {
+    EXPECT_EQ(game::SaveSystem::Load("Level", 1), 1);
+    EXPECT_TRUE(game::SaveSystem::KeyExists("Level"));
     EXPECT_EQ(prefs.KindOf("Level"), engine::Preferences::Kind::Int);
     EXPECT_EQ(prefs.GetInt("Level"), 1);
 
-    EXPECT_FLOAT_EQ(SaveSystem::Load("Money", 0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(game::SaveSystem::Load("Money", 0.0f), 0.0f);
     EXPECT_EQ(prefs.KindOf("Money"), engine::Preferences::Kind::Float);
-    EXPECT_EQ(SaveSystem::Load("NameAND0", ""), "");
+    EXPECT_EQ(game::SaveSystem::Load("NameAND0", ""), "");
     EXPECT_EQ(prefs.KindOf("NameAND0"), engine::Preferences::Kind::String);
 }
 
-TEST_F(SaveSystemTest, LoadOfPresentKeyIgnoresTheDefault) {
-    SaveSystem::Save("Money", 20.0f);
-    EXPECT_FLOAT_EQ(SaveSystem::Load("Money", 500.0), 20.0f);
-    SaveSystem::Save("Level", 7);
-    EXPECT_EQ(SaveSystem::Load("Level", 1), 7);
-    SaveSystem::Save("AND3", "com.example.game");
-    EXPECT_EQ(SaveSystem::Load("AND3", "x"), "com.example.game");
+TEST_F(SaveSystem, LoadOfPresentKeyIgnoresTheDefault) {
+    game::SaveSystem::Save("Money", 20.0f);
+    EXPECT_FLOAT_EQ(game::SaveSystem::Load("Money", 500.0), 20.0f);
+    game::SaveSystem::Save("Level", 7);
+    EXPECT_EQ(game::SaveSystem::Load("Level", 1), 7);
+    game::SaveSystem::Save("AND3", "com.example.game");
+    EXPECT_EQ(game::SaveSystem::Load("AND3", "x"), "com.example.game");
     EXPECT_EQ(prefs.GetFloat("Money"), 20.0f);  // untouched by the loads
 }
 
-TEST_F(SaveSystemTest, BooleansAreOneAndZeroAndOnlyOneReadsTrue) {
-    EXPECT_TRUE(SaveSystem::Load("Sounds", true));
+TEST_F(SaveSystem, BooleansAreOneAndZeroAndOnlyOneReadsTrue) {
+    EXPECT_TRUE(game::SaveSystem::Load("Sounds", true));
     EXPECT_EQ(prefs.GetInt("Sounds"), 1);
-    EXPECT_TRUE(SaveSystem::Load("Sounds", false));
+    EXPECT_TRUE(game::SaveSystem::Load("Sounds", false));
 
-    EXPECT_FALSE(SaveSystem::Load("RateUsDone", false));
+    EXPECT_FALSE(game::SaveSystem::Load("RateUsDone", false));
     EXPECT_EQ(prefs.GetInt("RateUsDone", -1), 0);
 
-    SaveSystem::Save("Player1", true);
+    game::SaveSystem::Save("Player1", true);
     EXPECT_EQ(prefs.GetInt("Player1"), 1);
-    SaveSystem::Save("Player1", false);
+    game::SaveSystem::Save("Player1", false);
     EXPECT_EQ(prefs.GetInt("Player1"), 0);
 
     for (int stored : {2, -1, 0, 100}) {
         prefs.SetInt("Flag", stored);
-        EXPECT_FALSE(SaveSystem::Load("Flag", true)) << stored;
+        EXPECT_FALSE(game::SaveSystem::Load("Flag", true)) << stored;
     }
 }
 
-TEST_F(SaveSystemTest, DeleteFileRemovesEveryKeyAndLoadsStoreDefaultsAgain) {
-    SaveSystem::Save("Level", 5);
-    SaveSystem::Save("Money", 12.5f);
-    SaveSystem::Save("First", "x");
-    SaveSystem::DeleteFile();
+TEST_F(SaveSystem, DeleteFileRemovesEveryKeyAndLoadsStoreDefaultsAgain) {
+    game::SaveSystem::Save("Level", 5);
+    game::SaveSystem::Save("Money", 12.5f);
+    game::SaveSystem::Save("First", "x");
+    game::SaveSystem::DeleteFile();
     for (const char* k : {"Level", "Money", "First"})
-        EXPECT_FALSE(SaveSystem::KeyExists(k)) << k;
-    EXPECT_EQ(SaveSystem::Load("Level", 1), 1);
+        EXPECT_FALSE(game::SaveSystem::KeyExists(k)) << k;
+    EXPECT_EQ(game::SaveSystem::Load("Level", 1), 1);
     EXPECT_EQ(prefs.GetInt("Level"), 1);
 }
 
 // Known serial values of the standard binary date encoding.
-TEST_F(SaveSystemTest, DateSerialValuesMatchTheEncoding) {
+TEST_F(SaveSystem, DateSerialValuesMatchTheEncoding) {
     const DateTime epochUtc = DateTime::FromUnixSeconds(0, DateKind::Utc);
     EXPECT_EQ(epochUtc.ToBinary(), DateTime::kUnixEpochTicks | (int64_t{1} << 62));
     const DateTime unspecified{123456789, DateKind::Unspecified};
@@ -107,7 +106,7 @@ private:
     bool hadOld_ = false;
 };
 
-TEST_F(SaveSystemTest, LocalDatesAreStoredAsUniversalTicks) {
+TEST_F(SaveSystem, LocalDatesAreStoredAsUniversalTicks) {
     ScopedTimeZone tz("XST-3");  // three hours east of UTC, no daylight saving
     // 2026-06-01 12:00 local = 09:00 UTC.
     const DateTime local{DateTime::FromUnixSeconds(1780315200, DateKind::Unspecified).ticks,
@@ -119,31 +118,31 @@ TEST_F(SaveSystemTest, LocalDatesAreStoredAsUniversalTicks) {
     EXPECT_EQ(utcTicks, local.ticks - 3 * 3600 * DateTime::kTicksPerSecond);
 }
 
-TEST_F(SaveSystemTest, DatesRoundTripWithTheirKind) {
+TEST_F(SaveSystem, DatesRoundTripWithTheirKind) {
     ScopedTimeZone tz("EST5EDT,M3.2.0,M11.1.0");
     const int64_t summer = 1782907200;  // 2026-07-01
     const int64_t winter = 1767225600;  // 2026-01-01
     for (int64_t s : {summer, winter, int64_t{0}}) {
         for (DateKind kind : {DateKind::Unspecified, DateKind::Utc, DateKind::Local}) {
             const DateTime d = DateTime::FromUnixSeconds(s, kind);
-            SaveSystem::Save("When", d);
-            EXPECT_EQ(SaveSystem::Load("When", DateTime{}), d) << s << " kind " << int(kind);
+            game::SaveSystem::Save("When", d);
+            EXPECT_EQ(game::SaveSystem::Load("When", DateTime{}), d) << s << " kind " << int(kind);
         }
     }
     // The first day, as local time east of UTC, would fall before year 1 in UTC; it survives.
     ScopedTimeZone east("XST-3");
     const DateTime first{0, DateKind::Local};
-    SaveSystem::Save("When", first);
-    EXPECT_EQ(SaveSystem::Load("When", DateTime{5, DateKind::Utc}), first);
+    game::SaveSystem::Save("When", first);
+    EXPECT_EQ(game::SaveSystem::Load("When", DateTime{5, DateKind::Utc}), first);
 }
 
-TEST_F(SaveSystemTest, DateLoadStoresTheDefaultAndSurvivesAGarbledValue) {
+TEST_F(SaveSystem, DateLoadStoresTheDefaultAndSurvivesAGarbledValue) {
     const DateTime d = DateTime::FromUnixSeconds(1700000000, DateKind::Utc);
-    EXPECT_EQ(SaveSystem::Load("Seen", d), d);
+    EXPECT_EQ(game::SaveSystem::Load("Seen", d), d);
     EXPECT_EQ(prefs.GetString("Seen"), std::to_string(d.ToBinary()));
 
     prefs.SetString("Seen", "not a number");
-    EXPECT_EQ(SaveSystem::Load("Seen", d), d);
+    EXPECT_EQ(game::SaveSystem::Load("Seen", d), d);
     EXPECT_EQ(prefs.GetString("Seen"), "not a number");  // left for whoever can read it
 }
 

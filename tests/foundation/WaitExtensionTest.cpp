@@ -9,7 +9,7 @@ namespace {
 
 struct Host : engine::Component {};
 
-class WaitExtensionTest : public testing_support::SceneFixture {
+class WaitExtension : public testing_support::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
@@ -26,7 +26,7 @@ protected:
     int runs = 0;
 };
 
-TEST_F(WaitExtensionTest, ScaledWaitFollowsTheTimeScale) {
+TEST_F(WaitExtension, ScaledWaitFollowsTheTimeScale) {
     engine::Time::timeScale = 0.5f;
     game::WaitExtension::Wait(host, 1.0f, Count());
     EXPECT_EQ(runs, 0);  // never inside the call
@@ -46,7 +46,7 @@ TEST_F(WaitExtensionTest, ScaledWaitFollowsTheTimeScale) {
     EXPECT_EQ(runs, 2);  // once
 }
 
-TEST_F(WaitExtensionTest, RealWaitIgnoresTheTimeScale) {
+TEST_F(WaitExtension, RealWaitIgnoresTheTimeScale) {
     engine::Time::timeScale = 0.0f;
     game::WaitExtension::WaitReal(host, 1.0f, Count());
     Seconds(0.95f);
@@ -55,7 +55,7 @@ TEST_F(WaitExtensionTest, RealWaitIgnoresTheTimeScale) {
     EXPECT_EQ(runs, 1);
 }
 
-TEST_F(WaitExtensionTest, ZeroOrNegativeDelayStillWaitsForALaterFrame) {
+TEST_F(WaitExtension, ZeroOrNegativeDelayStillWaitsForALaterFrame) {
     for (float delay : {0.0f, -1.0f}) {
         runs = 0;
         game::WaitExtension::Wait(host, delay, Count());
@@ -66,7 +66,7 @@ TEST_F(WaitExtensionTest, ZeroOrNegativeDelayStillWaitsForALaterFrame) {
     }
 }
 
-TEST_F(WaitExtensionTest, DeactivationCancelsDisablingDoesNot) {
+TEST_F(WaitExtension, DeactivationCancelsDisablingDoesNot) {
     game::WaitExtension::Wait(host, 1.0f, Count());
     Seconds(0.5f);
     host->SetEnabled(false);
@@ -87,7 +87,7 @@ TEST_F(WaitExtensionTest, DeactivationCancelsDisablingDoesNot) {
     EXPECT_EQ(runs, 1);
 }
 
-TEST_F(WaitExtensionTest, ADisabledOwnerCanChainFurtherWaits) {
+TEST_F(WaitExtension, ADisabledOwnerCanChainFurtherWaits) {
     // The dying enemy: disabled, its delayed launch schedules one more action on itself.
     host->SetEnabled(false);
     game::WaitExtension::Wait(host, 1.0f, [this] {
@@ -100,7 +100,7 @@ TEST_F(WaitExtensionTest, ADisabledOwnerCanChainFurtherWaits) {
     EXPECT_EQ(runs, 2);
 }
 
-TEST_F(WaitExtensionTest, UnloadingTheSceneCancels) {
+TEST_F(WaitExtension, UnloadingTheSceneCancels) {
     game::WaitExtension::Wait(host, 0.5f, Count());
     engine::Engine::Get().scenes().Register(3, "next", [](engine::Scene&) {});
     engine::Engine::Get().scenes().LoadScene(3);
