@@ -1,0 +1,456 @@
+#include "engine/anim/Animator.h"
+
+#include "engine/anim/AnimationEventReceiver.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+enum : int { kFloat = 0, kInt = 1, kBool = 2, kTrigger = 3 };
+
+// Steps every live animator after the routines, so the pose of a frame sees the
+// parameters its updates and routines set, and late update sees the pose.
+class AnimationSystem : public System {
+public:
+    static AnimationSystem& Get() {
+        static AnimationSystem* system = new AnimationSystem();
+        return *system;
+    }
+    void Add(Animator* a) {
+        Engine::Get().AddSystem(this);
+        if (std::find(animators_.begin(), animators_.end(), a) == animators_.end())
+            animators_.push_back(a);
+    }
+    void Remove(Animator* a) {
+        for (auto& p : animators_)
+            if (p == a)
+                p = nullptr;
+        if (depth_ == 0)
+            std::erase(animators_, nullptr);
+    }
+    void AfterRoutines() override {
+        ++depth_;
+        // Index loop: an event may add animators (they start next frame) or remove them.
+        const size_t n = animators_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Animator* a = animators_[i];
+            if (!a || !a->isActiveAndEnabled())
+                continue;
+            const float dt = a->updateMode == AnimatorUpdateMode::UnscaledTime
+                                 ? Time::unscaledDeltaTime
+                                 : Time::deltaTime;
+            a->Advance(dt * a->speed);
+        }
+        --depth_;
+        std::erase(animators_, nullptr);
+    }
+
+private:
+    std::vector<Animator*> animators_;
+    int depth_ = 0;
+};
+
+float SmoothStep(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+}  // namespace
+
+Animator::~Animator() {
+    AnimationSystem::Get().Remove(this);
+}
+
+void Animator::Awake() {
+    AnimationSystem::Get().Add(this);
+    if (params_.empty())
+        ResetParameters();
+}
+
+void Animator::OnDestroy() {
+    AnimationSystem::Get().Remove(this);
+}
+
+void Animator::SetController(const AnimatorController* controller) {
+    controller_ = controller;
+    currentState_ = -1;
+    nextState_ = -1;
+    ResetParameters();
+}
+
+void Animator::ResetParameters() {
+    if (!controller_)
+        return;
+    for (const auto& p : controller_->parameters) {
+        Param& q = params_[p.name];
+        q.type = static_cast<int>(p.type);
+        q.value = p.defaultFloat;
+        q.velocity = 0.0f;
+        q.flag = p.type == AnimatorParameterType::Bool && p.defaultBool;
+    }
+}
+
+Animator::Param& Animator::Touch(const std::string& name, int type) {
+    auto it = params_.find(name);
+    if (it != params_.end())
+        return it->second;
+    // An undeclared name is most likely a typo against the clips' contract: say so once,
+    // then keep it so the caller's value is still readable.
+    if (controller_)
+        RB_LOG_WARN("animator: {} has no parameter \"{}\"", controller_->name, name);
+    Param& p = params_[name];
+    p.type = type;
+    return p;
+}
+
+const Animator::Param* Animator::Find(const std::string& name) const {
+    auto it = params_.find(name);
+    return it == params_.end() ? nullptr : &it->second;
+}
+
+void Animator::SetFloat(const std::string& name, float value) {
+    Param& p = Touch(name, kFloat);
+    p.value = value;
+    p.velocity = 0.0f;
+}
+
+void Animator::SetFloat(const std::string& name, float target, float dampTime, float deltaTime) {
+    Param& p = Touch(name, kFloat);
+    if (dampTime <= 0.0f) {
+        p.value = target;
+        p.velocity = 0.0f;
+        return;
+    }
+    if (deltaTime <= 0.0f)
+        return;
+    // Critically damped spring (the closed form games use for smooth following): never
+    // overshoots, settles in about dampTime whatever the frame rate.
+    const float omega = 2.0f / dampTime;
+    const float x = omega * deltaTime;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = p.value - target;
+    const float temp = (p.velocity + omega * change) * deltaTime;
+    p.velocity = (p.velocity - omega * temp) * decay;
+    float out = target + (change + temp) * decay;
+    if ((target - p.value > 0.0f) == (out > target)) {
+        out = target;
+        p.velocity = 0.0f;
+    }
+    p.value = out;
+}
+
+float Animator::GetFloat(const std::string& name) const {
+    const Param* p = Find(name);
+    return p ? p->value : 0.0f;
+}
+
+void Animator::SetInteger(const std::string& name, int value) {
+    Touch(name, kInt).value = static_cast<float>(value);
+}
+
+int Animator::GetInteger(const std::string& name) const {
+    const Param* p = Find(name);
+    return p ? static_cast<int>(std::lround(p->value)) : 0;
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+    Touch(name, kBool).flag = value;
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    const Param* p = Find(name);
+    return p && p->flag;
+}
+
+void Animator::SetTrigger(const std::string& name) {
+    Touch(name, kTrigger).flag = true;
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+    auto it = params_.find(name);
+    if (it != params_.end())
+        it->second.flag = false;
+}
+
+bool Animator::GetTrigger(const std::string& name) const {
+    const Param* p = Find(name);
+    return p && p->flag;
+}
+
+void Animator::Play(const std::string& stateName, float normalizedTime) {
+    const int s = controller_ ? controller_->FindState(stateName) : -1;
+    if (s < 0) {
+        RB_LOG_WARN("animator: no state \"{}\"", stateName);
+        return;
+    }
+    nextState_ = -1;
+    EnterState(s, normalizedTime);
+}
+
+const std::string& Animator::currentStateName() const {
+    static const std::string none;
+    if (!controller_)
+        return none;
+    const int s = nextState_ >= 0 ? nextState_ : currentState_;
+    if (s < 0)
+        return controller_->states.empty()
+                   ? none
+                   : controller_->states[static_cast<size_t>(controller_->defaultState)].name;
+    return controller_->states[static_cast<size_t>(s)].name;
+}
+
+bool Animator::IsInState(const std::string& stateName) const {
+    return currentStateName() == stateName;
+}
+
+float Animator::currentNormalizedTime() const {
+    return nextState_ >= 0 ? nextTime_ : currentTime_;
+}
+
+void Animator::Rebind() {
+    for (size_t i = 0; i < kHumanBoneCount; ++i) {
+        SceneObject* o = gameObject().FindInChildren(std::string(kHumanBoneNames[i]));
+        bones_[i] = o ? &o->transform() : nullptr;
+        if (o) {
+            restPosition_[i] = o->transform().localPosition;
+            restRotation_[i] = o->transform().localRotation;
+        }
+    }
+    bound_ = true;
+}
+
+void Animator::EnterState(int state, float normalizedTime) {
+    currentState_ = state;
+    currentTime_ = normalizedTime;
+    currentFired_ = normalizedTime > 0.0f ? normalizedTime : -1.0f;
+    ++generation_;
+}
+
+float Animator::StateLength(int state) const {
+    const AnimatorState& s = controller_->states[static_cast<size_t>(state)];
+    if (s.clip)
+        return s.clip->length > 0.0f ? s.clip->length : 1.0f;
+    if (s.blendTree && !s.blendTree->children.empty()) {
+        const auto& kids = s.blendTree->children;
+        const float v = GetFloat(s.blendTree->parameter);
+        if (v <= kids.front().threshold)
+            return std::max(kids.front().clip->length / kids.front().timeScale, 0.01f);
+        if (v >= kids.back().threshold)
+            return std::max(kids.back().clip->length / kids.back().timeScale, 0.01f);
+        for (size_t i = 1; i < kids.size(); ++i) {
+            if (v <= kids[i].threshold) {
+                const float w = (v - kids[i - 1].threshold) /
+                                std::max(kids[i].threshold - kids[i - 1].threshold, 1e-6f);
+                const float a = kids[i - 1].clip->length / kids[i - 1].timeScale;
+                const float b = kids[i].clip->length / kids[i].timeScale;
+                return std::max(a + (b - a) * w, 0.01f);
+            }
+        }
+    }
+    return 1.0f;
+}
+
+Pose Animator::SampleState(int state, float normalizedTime) const {
+    const AnimatorState& s = controller_->states[static_cast<size_t>(state)];
+    if (s.clip) {
+        const float t = s.clip->loop ? normalizedTime : std::clamp(normalizedTime, 0.0f, 1.0f);
+        return s.clip->Sample(t * s.clip->length);
+    }
+    if (!s.blendTree || s.blendTree->children.empty())
+        return Pose{};
+    // Children run in step (same normalised time), so a walk and a run keep their feet.
+    const auto& kids = s.blendTree->children;
+    auto sample = [&](const BlendTree1D::Child& c) {
+        return c.clip->Sample(normalizedTime * c.clip->length);
+    };
+    const float v = GetFloat(s.blendTree->parameter);
+    if (v <= kids.front().threshold)
+        return sample(kids.front());
+    if (v >= kids.back().threshold)
+        return sample(kids.back());
+    for (size_t i = 1; i < kids.size(); ++i) {
+        if (v <= kids[i].threshold) {
+            const float w = (v - kids[i - 1].threshold) /
+                            std::max(kids[i].threshold - kids[i - 1].threshold, 1e-6f);
+            return BlendPoses(sample(kids[i - 1]), sample(kids[i]), w);
+        }
+    }
+    return sample(kids.back());
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& t) const {
+    for (const AnimatorCondition& c : t.conditions) {
+        const Param* p = Find(c.parameter);
+        if (!p)
+            return false;
+        bool ok = false;
+        switch (c.mode) {
+            case ConditionMode::If:
+                ok = p->flag;
+                break;
+            case ConditionMode::IfNot:
+                ok = !p->flag;
+                break;
+            case ConditionMode::Greater:
+                ok = p->value > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = p->value < c.threshold;
+                break;
+            case ConditionMode::Equals:
+                ok = p->value == c.threshold;
+                break;
+            case ConditionMode::NotEqual:
+                ok = p->value != c.threshold;
+                break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void Animator::TakeTriggers(const AnimatorTransition& t) {
+    for (const AnimatorCondition& c : t.conditions) {
+        auto it = params_.find(c.parameter);
+        if (it != params_.end() && it->second.type == kTrigger)
+            it->second.flag = false;
+    }
+}
+
+bool Animator::TryTransitions() {
+    for (const AnimatorTransition& t : controller_->anyStateTransitions) {
+        if (t.destination == currentState_ && !t.canTransitionToSelf)
+            continue;
+        if (t.hasExitTime && currentTime_ < t.exitTime)
+            continue;
+        if (ConditionsHold(t)) {
+            StartTransition(t);
+            return true;
+        }
+    }
+    for (const AnimatorTransition& t :
+         controller_->states[static_cast<size_t>(currentState_)].transitions) {
+        if (t.hasExitTime && currentTime_ < t.exitTime)
+            continue;
+        if (ConditionsHold(t)) {
+            StartTransition(t);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Animator::StartTransition(const AnimatorTransition& t) {
+    TakeTriggers(t);
+    if (t.destination < 0 || t.destination >= static_cast<int>(controller_->states.size()))
+        return;
+    if (t.durationSeconds <= 0.0f) {
+        EnterState(t.destination, 0.0f);
+        return;
+    }
+    fadeFrom_ = pose_;
+    nextState_ = t.destination;
+    nextTime_ = 0.0f;
+    nextFired_ = -1.0f;
+    transitionElapsed_ = 0.0f;
+    transitionDuration_ = t.durationSeconds;
+    ++generation_;
+}
+
+void Animator::FireEvents(int state, float fromNormalized, float toNormalized) {
+    const AnimatorState& s = controller_->states[static_cast<size_t>(state)];
+    if (!s.clip || s.clip->events.empty() || toNormalized <= fromNormalized)
+        return;
+    const float len = s.clip->length > 0.0f ? s.clip->length : 1.0f;
+    const unsigned gen = generation_;
+    // Cycle by cycle, so a looping clip fires its events once per loop; a clip that plays
+    // once fires each event once, at the first frame that reaches its time.
+    const int firstCycle =
+        s.clip->loop ? static_cast<int>(std::floor(std::max(fromNormalized, 0.0f))) : 0;
+    const int lastCycle = s.clip->loop ? static_cast<int>(std::floor(toNormalized)) : 0;
+    for (int cycle = firstCycle; cycle <= lastCycle; ++cycle) {
+        for (const AnimationEvent& e : s.clip->events) {
+            const float at = static_cast<float>(cycle) + std::clamp(e.time / len, 0.0f, 1.0f);
+            if (at > fromNormalized && at <= toNormalized) {
+                SendEvent(e);
+                if (gen != generation_)
+                    return;  // a handler changed the state: the rest belongs to no play
+            }
+        }
+    }
+}
+
+void Animator::SendEvent(const AnimationEvent& e) {
+    SceneObject& owner = gameObject();
+    // Index loop: a handler may add components.
+    for (size_t i = 0; i < owner.components().size(); ++i)
+        if (auto* r = dynamic_cast<AnimationEventReceiver*>(owner.components()[i].get()))
+            r->ReceiveAnimationEvent(e);
+    onAnimationEvent.Invoke(e);
+}
+
+void Animator::Advance(float deltaTime) {
+    if (!controller_ || controller_->states.empty())
+        return;
+    if (!bound_)
+        Rebind();
+    if (currentState_ < 0)
+        EnterState(controller_->defaultState, 0.0f);
+
+    if (nextState_ < 0)
+        TryTransitions();
+
+    const float dt = std::max(deltaTime, 0.0f);
+    if (nextState_ >= 0) {
+        const AnimatorState& s = controller_->states[static_cast<size_t>(nextState_)];
+        nextTime_ += dt * s.speed / StateLength(nextState_);
+        const unsigned gen = generation_;
+        FireEvents(nextState_, nextFired_, nextTime_);
+        if (gen == generation_) {
+            nextFired_ = nextTime_;
+            transitionElapsed_ += dt;
+            if (transitionElapsed_ >= transitionDuration_) {
+                currentState_ = nextState_;
+                currentTime_ = nextTime_;
+                currentFired_ = nextFired_;
+                nextState_ = -1;
+            }
+        }
+    } else {
+        const AnimatorState& s = controller_->states[static_cast<size_t>(currentState_)];
+        currentTime_ += dt * s.speed / StateLength(currentState_);
+        const unsigned gen = generation_;
+        FireEvents(currentState_, currentFired_, currentTime_);
+        if (gen == generation_)
+            currentFired_ = currentTime_;
+    }
+
+    if (nextState_ >= 0) {
+        const float w = SmoothStep(transitionElapsed_ / std::max(transitionDuration_, 1e-6f));
+        pose_ = BlendPoses(fadeFrom_, SampleState(nextState_, nextTime_), w);
+    } else {
+        pose_ = SampleState(currentState_, currentTime_);
+    }
+    ApplyPose();
+}
+
+void Animator::ApplyPose() {
+    for (size_t i = 0; i < kHumanBoneCount; ++i) {
+        Transform* t = bones_[i];
+        if (!t)
+            continue;
+        t->localRotation = restRotation_[i] * pose_.bones[i].rotation;
+        t->localPosition = restPosition_[i] + pose_.bones[i].offset;
+    }
+}
+
+}  // namespace engine

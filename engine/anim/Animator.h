@@ -1,0 +1,114 @@
+#pragma once
+// Plays an AnimatorController on the rigid-part skeleton below its scene object. Parameters
+// are set by game code (floats, optionally damped; bools; triggers that stay set until a
+// transition takes them). Stepped by the animation system after routines and before late
+// update, in scaled time (or real time with updateMode UnscaledTime). A disabled animator
+// neither moves the bones nor sends events.
+#include "engine/anim/AnimationClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+#include <array>
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+class AnimatorController;
+class Transform;
+struct AnimatorTransition;
+
+enum class AnimatorUpdateMode { Normal, UnscaledTime };
+
+class Animator : public Component {
+public:
+    Animator() = default;
+    explicit Animator(const AnimatorController* controller) : controller_(controller) {}
+    ~Animator() override;
+
+    float speed = 1.0f;
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+
+    void SetController(const AnimatorController* controller);
+    const AnimatorController* controller() const { return controller_; }
+
+    void SetFloat(const std::string& name, float value);
+    /// Moves the float towards `value` like a critically damped spring that would take
+    /// about `dampTime` seconds to settle, advancing by `deltaTime`.
+    void SetFloat(const std::string& name, float value, float dampTime, float deltaTime);
+    float GetFloat(const std::string& name) const;
+    void SetInteger(const std::string& name, int value);
+    int GetInteger(const std::string& name) const;
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(const std::string& name) const;
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    /// Whether the trigger is set and not yet taken by a transition.
+    bool GetTrigger(const std::string& name) const;
+
+    /// Jumps to a state at once (no cross-fade). Unknown names are ignored with a warning.
+    void Play(const std::string& stateName, float normalizedTime = 0.0f);
+
+    const std::string& currentStateName() const;
+    bool IsInState(const std::string& stateName) const;
+    /// Of the current state (the destination during a cross-fade): 1 = one clip length.
+    float currentNormalizedTime() const;
+    bool IsInTransition() const { return nextState_ >= 0; }
+    /// The pose of the last step, as applied to the bones.
+    const Pose& pose() const { return pose_; }
+    /// The bone objects found below this object (null where missing).
+    Transform* bone(HumanBone b) const { return bones_[static_cast<size_t>(b)]; }
+    /// Finds the bones again (after the skeleton was rebuilt) and takes their rest pose.
+    void Rebind();
+
+    /// Every event sent, after the receivers (for tools and tests).
+    engine::Event<const AnimationEvent&> onAnimationEvent;
+
+    /// One step of `deltaTime` seconds: parameters, transitions, events, pose. The system
+    /// calls it; tests may call it directly.
+    void Advance(float deltaTime);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    struct Param {
+        int type = 0;  // AnimatorParameterType
+        float value = 0.0f;
+        float velocity = 0.0f;  // of the damped set
+        bool flag = false;
+    };
+    Param& Touch(const std::string& name, int type);
+    const Param* Find(const std::string& name) const;
+    bool ConditionsHold(const AnimatorTransition& t) const;
+    void TakeTriggers(const AnimatorTransition& t);
+    bool TryTransitions();
+    void StartTransition(const AnimatorTransition& t);
+    void EnterState(int state, float normalizedTime);
+    float StateLength(int state) const;
+    Pose SampleState(int state, float normalizedTime) const;
+    void FireEvents(int state, float fromNormalized, float toNormalized);
+    void SendEvent(const AnimationEvent& e);
+    void ApplyPose();
+    void ResetParameters();
+
+    const AnimatorController* controller_ = nullptr;
+    std::unordered_map<std::string, Param> params_;
+    int currentState_ = -1;
+    float currentTime_ = 0.0f;    // normalised
+    float currentFired_ = -1.0f;  // events fired up to this normalised time
+    int nextState_ = -1;
+    float nextTime_ = 0.0f;
+    float nextFired_ = -1.0f;
+    unsigned generation_ = 0;  // bumped on every state change
+    float transitionElapsed_ = 0.0f;
+    float transitionDuration_ = 0.0f;
+    Pose fadeFrom_;  // the pose when the cross-fade started
+    Pose pose_;
+    bool bound_ = false;
+    std::array<Transform*, kHumanBoneCount> bones_{};
+    std::array<glm::vec3, kHumanBoneCount> restPosition_{};
+    std::array<glm::quat, kHumanBoneCount> restRotation_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Screen.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+
+namespace engine {
+
+Camera* Camera::main() {
+    Camera* first = nullptr;
+    for (Camera* c : Engine::Get().FindObjectsOfType<Camera>()) {
+        if (c->gameObject().CompareTag("MainCamera"))
+            return c;
+        if (!first)
+            first = c;
+    }
+    return first;
+}
+
+glm::vec3 Camera::position() const {
+    return transform().position();
+}
+glm::vec3 Camera::forward() const {
+    return transform().forward();
+}
+glm::vec3 Camera::right() const {
+    return transform().right();
+}
+glm::vec3 Camera::up() const {
+    return transform().up();
+}
+int Camera::pixelWidth() const {
+    return Screen::width;
+}
+int Camera::pixelHeight() const {
+    return Screen::height;
+}
+float Camera::aspect() const {
+    return Screen::aspect();
+}
+
+glm::mat4 Camera::viewMatrix() const {
+    // The camera looks along its own +z, which is also view-space +z in a left-handed view.
+    const glm::mat4 world =
+        glm::translate(glm::mat4(1.0f), position()) * glm::mat4_cast(transform().rotation());
+    return glm::inverse(world);
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+}
+
+glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
+    const glm::vec4 clip = projectionMatrix() * viewMatrix() * glm::vec4(world, 1.0f);
+    const float depth = glm::dot(world - position(), forward());
+    if (std::abs(clip.w) < 1e-6f)
+        return {0.5f, 0.5f, depth};
+    const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+    return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, depth};
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    const glm::vec3 v = WorldToViewportPoint(world);
+    return {v.x * static_cast<float>(pixelWidth()), v.y * static_cast<float>(pixelHeight()), v.z};
+}
+
+glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
+    const float halfH = std::tan(glm::radians(fieldOfView) * 0.5f) * viewport.z;
+    const float halfW = halfH * aspect();
+    const glm::vec3 local{(viewport.x * 2.0f - 1.0f) * halfW, (viewport.y * 2.0f - 1.0f) * halfH,
+                          viewport.z};
+    return position() + transform().rotation() * local;
+}
+
+}  // namespace engine

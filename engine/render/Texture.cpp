@@ -1,0 +1,58 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+
+namespace engine {
+
+Texture::Texture(std::string textureName, int width, int height) : name(std::move(textureName)) {
+    Resize(width, height);
+}
+
+Texture* Texture::Shared(const std::string& textureName) {
+    static std::deque<std::unique_ptr<Texture>> pool;
+    for (auto& t : pool)
+        if (t->name == textureName)
+            return t.get();
+    pool.push_back(std::make_unique<Texture>(textureName, 1, 1));
+    return pool.back().get();
+}
+
+void Texture::Resize(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    ++version_;
+}
+
+void Texture::SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    pixels_[i] = r;
+    pixels_[i + 1] = g;
+    pixels_[i + 2] = b;
+    pixels_[i + 3] = a;
+    ++version_;
+}
+
+void Texture::Fill(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        pixels_[i] = r;
+        pixels_[i + 1] = g;
+        pixels_[i + 2] = b;
+        pixels_[i + 3] = a;
+    }
+    ++version_;
+}
+
+void Texture::SetPixels(const std::vector<uint8_t>& rgba) {
+    if (rgba.size() != pixels_.size())
+        return;
+    pixels_ = rgba;
+    ++version_;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// A CPU image the renderer uploads: RGBA8 rows, top row first. `version` grows with every
+// change so the backend knows when to upload again.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Texture {
+public:
+    Texture() = default;
+    Texture(std::string name, int width, int height);
+
+    /// The named texture of the process-wide pool, made (transparent black, 1x1) on first use.
+    /// Pooled textures live as long as the process, so scenes may keep raw pointers to them.
+    static Texture* Shared(const std::string& name);
+
+    std::string name;
+    bool smooth = true;
+    bool repeat = false;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    uint64_t version() const { return version_; }
+
+    /// Resizes to `width` x `height` (each at least 1), cleared to transparent black.
+    void Resize(int width, int height);
+    void SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+    void Fill(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+    /// Replaces every pixel; `rgba` must hold width × height × 4 bytes (else ignored).
+    void SetPixels(const std::vector<uint8_t>& rgba);
+
+private:
+    int width_ = 1;
+    int height_ = 1;
+    std::vector<uint8_t> pixels_ = std::vector<uint8_t>(4, 0);
+    uint64_t version_ = 1;
+};
+
+}  // namespace engine
