@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Scene.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,9 @@ public:
     std::vector<engine::Transform*> AllFloors;
     float Start = 1.0f;
     float Increment = 0.2f;
+    /// Builds a copy of `FloorTemplate` (the engine copies scene objects through prefabs);
+    /// the scene makes the template itself from the same prefab.
+    engine::Prefab FloorPrefab;
 
     void Create();
 };
