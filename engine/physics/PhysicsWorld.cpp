@@ -175,44 +175,6 @@ bool Queryable(const btCollisionObject* obj, LayerMask mask, bool hitTriggers) {
     return mask.Contains(c->gameObject().layer);
 }
 
-struct CastCallback : btCollisionWorld::ClosestConvexResultCallback {
-    CastCallback(const btVector3& from, const btVector3& to, LayerMask m, bool triggers,
-                 const std::vector<const btCollisionObject*>& skipped)
-        : ClosestConvexResultCallback(from, to), mask(m), hitTriggers(triggers), skip(skipped) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!Queryable(obj, mask, hitTriggers))
-            return false;
-        return std::find(skip.begin(), skip.end(), obj) == skip.end();
-    }
-    LayerMask mask;
-    bool hitTriggers;
-    const std::vector<const btCollisionObject*>& skip;
-};
-
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const btCollisionObject* p, LayerMask m, bool triggers)
-        : probe(p), mask(m), hitTriggers(triggers) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Queryable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
-                         hitTriggers);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper* w1, int, int) override {
-        if (cp.getDistance() >= 0.0f)
-            return 0;
-        const btCollisionObject* other =
-            w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
-        if (std::find(found.begin(), found.end(), other) == found.end())
-            found.push_back(other);
-        return 0;
-    }
-    const btCollisionObject* probe;
-    LayerMask mask;
-    bool hitTriggers;
-    std::vector<const btCollisionObject*> found;
-};
-
 // What a mover meets: solid colliders outside its own hierarchy, on the layers its own
 // layer collides with.
 struct MoverFilter {
@@ -941,6 +903,203 @@ void PhysicsWorld::Reset() {
 
 // ---- queries ----------------------------------------------------------------------------
 
+namespace {
+
+// Sphere casts are solved in closed form against our three shapes (the general convex cast
+// costs ten times more); Bullet's broadphase only supplies the candidates.
+struct CastHit {
+    float t;
+    glm::vec3 point;
+    glm::vec3 normal;
+};
+
+// Ray o + t d (unit d, 0 <= t <= maxT) against a sphere of radius R about c; none when o
+// starts inside or the ray moves away.
+std::optional<float> RaySphere(const glm::vec3& o, const glm::vec3& d, const glm::vec3& c, float R,
+                               float maxT) {
+    const glm::vec3 m = o - c;
+    const float b = glm::dot(m, d);
+    const float cc = glm::dot(m, m) - R * R;
+    if (cc < 0.0f || b > 0.0f)
+        return std::nullopt;
+    const float disc = b * b - cc;
+    if (disc < 0.0f)
+        return std::nullopt;
+    const float t = std::max(-b - std::sqrt(disc), 0.0f);
+    if (t > maxT)
+        return std::nullopt;
+    return t;
+}
+
+glm::vec3 ClosestOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    if (len2 < 1e-12f)
+        return a;
+    return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+}
+
+// Ray against the capsule a-b of radius R, o outside it.
+std::optional<float> RayCapsule(const glm::vec3& o, const glm::vec3& d, const glm::vec3& a,
+                                const glm::vec3& b, float R, float maxT) {
+    std::optional<float> best;
+    const auto keep = [&](std::optional<float> t) {
+        if (t && (!best || *t < *best))
+            best = t;
+    };
+    const glm::vec3 axis = b - a;
+    const float len = glm::length(axis);
+    if (len > 1e-6f) {
+        const glm::vec3 u = axis / len;
+        const glm::vec3 dp = d - u * glm::dot(d, u);
+        const glm::vec3 mp = (o - a) - u * glm::dot(o - a, u);
+        const float A = glm::dot(dp, dp);
+        const float B = glm::dot(mp, dp);
+        const float C = glm::dot(mp, mp) - R * R;
+        if (A > 1e-12f && C >= 0.0f && B < 0.0f) {
+            const float disc = B * B - A * C;
+            if (disc >= 0.0f) {
+                const float t = (-B - std::sqrt(disc)) / A;
+                const float along = glm::dot(o + d * t - a, u);
+                if (t <= maxT && along >= 0.0f && along <= len)
+                    keep(std::max(t, 0.0f));
+            }
+        }
+    }
+    keep(RaySphere(o, d, a, R, maxT));
+    keep(RaySphere(o, d, b, R, maxT));
+    return best;
+}
+
+bool SphereOverlapsShape(const glm::vec3& o, float r, const btCollisionObject& obj) {
+    const btTransform& tr = obj.getWorldTransform();
+    const btCollisionShape* shape = obj.getCollisionShape();
+    const glm::vec3 c = ToGlm(tr.getOrigin());
+    switch (shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const float R = r + static_cast<const btSphereShape*>(shape)->getRadius();
+            return glm::dot(o - c, o - c) < R * R;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* cap = static_cast<const btCapsuleShape*>(shape);
+            const glm::vec3 u = ToGlm(tr.getBasis().getColumn(cap->getUpAxis()));
+            const glm::vec3 a = c - u * cap->getHalfHeight();
+            const glm::vec3 b = c + u * cap->getHalfHeight();
+            const float R = r + cap->getRadius();
+            const glm::vec3 q = ClosestOnSegment(o, a, b);
+            return glm::dot(o - q, o - q) < R * R;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const glm::vec3 h =
+                ToGlm(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+            const glm::vec3 local = ToGlm(tr.getBasis().transpose() * (ToBt(o) - tr.getOrigin()));
+            const glm::vec3 q = glm::clamp(local, -h, h);
+            return glm::dot(local - q, local - q) < r * r || local == q;
+        }
+        default:
+            return false;
+    }
+}
+
+std::optional<CastHit> SphereCastShape(const glm::vec3& o, const glm::vec3& d, float r, float maxT,
+                                       const btCollisionObject& obj) {
+    const btTransform& tr = obj.getWorldTransform();
+    const btCollisionShape* shape = obj.getCollisionShape();
+    const glm::vec3 c = ToGlm(tr.getOrigin());
+    switch (shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const float rs = static_cast<const btSphereShape*>(shape)->getRadius();
+            const auto t = RaySphere(o, d, c, r + rs, maxT);
+            if (!t)
+                return std::nullopt;
+            const glm::vec3 n = glm::normalize(o + d * *t - c);
+            return CastHit{*t, c + n * rs, n};
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* cap = static_cast<const btCapsuleShape*>(shape);
+            const glm::vec3 u = ToGlm(tr.getBasis().getColumn(cap->getUpAxis()));
+            const glm::vec3 a = c - u * cap->getHalfHeight();
+            const glm::vec3 b = c + u * cap->getHalfHeight();
+            const auto t = RayCapsule(o, d, a, b, r + cap->getRadius(), maxT);
+            if (!t)
+                return std::nullopt;
+            const glm::vec3 p = o + d * *t;
+            const glm::vec3 q = ClosestOnSegment(p, a, b);
+            const glm::vec3 n = glm::normalize(p - q);
+            return CastHit{*t, q + n * cap->getRadius(), n};
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            // In the box's frame: the slabs of the box grown by r give the entry; where that
+            // lands beyond two faces, the rounded edge (a capsule) decides.
+            const glm::vec3 h =
+                ToGlm(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+            const btMatrix3x3 toLocal = tr.getBasis().transpose();
+            const glm::vec3 lo = ToGlm(toLocal * (ToBt(o) - tr.getOrigin()));
+            const glm::vec3 ld = ToGlm(toLocal * ToBt(d));
+            const glm::vec3 e = h + r;
+            float tEnter = 0.0f, tExit = maxT;
+            for (int i = 0; i < 3; ++i) {
+                if (std::abs(ld[i]) < 1e-9f) {
+                    if (lo[i] < -e[i] || lo[i] > e[i])
+                        return std::nullopt;
+                    continue;
+                }
+                float t0 = (-e[i] - lo[i]) / ld[i];
+                float t1 = (e[i] - lo[i]) / ld[i];
+                if (t0 > t1)
+                    std::swap(t0, t1);
+                tEnter = std::max(tEnter, t0);
+                tExit = std::min(tExit, t1);
+                if (tEnter > tExit)
+                    return std::nullopt;
+            }
+            glm::vec3 p = lo + ld * tEnter;
+            int outside = 0;
+            for (int i = 0; i < 3; ++i)
+                outside += (p[i] < -h[i] || p[i] > h[i]) ? 1 : 0;
+            float t = tEnter;
+            if (outside >= 2) {
+                // The corner the entry point lies beyond; test the edges meeting there.
+                glm::vec3 corner;
+                for (int i = 0; i < 3; ++i)
+                    corner[i] = p[i] < 0.0f ? -h[i] : h[i];
+                std::optional<float> best;
+                for (int axis = 0; axis < 3; ++axis) {
+                    if (outside == 2 && (p[axis] >= -h[axis] && p[axis] <= h[axis]) == false)
+                        continue;  // on an edge region, only the edge along the inside axis
+                    glm::vec3 a = corner, b = corner;
+                    a[axis] = -h[axis];
+                    b[axis] = h[axis];
+                    const auto te = RayCapsule(lo, ld, a, b, r, maxT);
+                    if (te && (!best || *te < *best))
+                        best = te;
+                }
+                if (!best)
+                    return std::nullopt;
+                t = *best;
+                p = lo + ld * t;
+            }
+            const glm::vec3 q = glm::clamp(p, -h, h);
+            glm::vec3 n = p - q;
+            n = glm::length(n) > 1e-6f ? glm::normalize(n) : -ld;
+            const btVector3 point = tr.getOrigin() + tr.getBasis() * ToBt(q);
+            return CastHit{t, ToGlm(point), ToGlm(tr.getBasis() * ToBt(n))};
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+struct CandidateCollector : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<const btCollisionObject*> found;
+};
+
+}  // namespace
+
 std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float radius,
                                                    const glm::vec3& direction, float maxDistance,
                                                    LayerMask layerMask, bool hitTriggers) {
@@ -951,25 +1110,22 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, floa
     SyncIfOutsideFrame();
     const glm::vec3 dir = direction / len;
     const float distance = std::min(maxDistance, 1.0e5f);
-    btSphereShape sphere(std::max(radius, 1e-4f));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-    const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * distance));
-    probe.setWorldTransform(from);
-
-    OverlapCallback overlaps(&probe, layerMask, hitTriggers);
-    w_->world.contactTest(&probe, overlaps);
-    CastCallback cast(from.getOrigin(), to.getOrigin(), layerMask, hitTriggers, overlaps.found);
-    w_->world.convexSweepTest(&sphere, from, to, cast, 0.0f);
-    if (!cast.hasHit())
-        return std::nullopt;
-    RaycastHit hit;
-    hit.collider = ColliderOf(cast.m_hitCollisionObject);
-    hit.point = ToGlm(cast.m_hitPointWorld);
-    hit.normal = ToGlm(cast.m_hitNormalWorld);
-    hit.distance = cast.m_closestHitFraction * distance;
-    return hit;
+    const glm::vec3 end = origin + dir * distance;
+    thread_local CandidateCollector candidates;
+    candidates.found.clear();
+    w_->broadphase.aabbTest(ToBt(glm::min(origin, end) - radius),
+                            ToBt(glm::max(origin, end) + radius), candidates);
+    std::optional<RaycastHit> best;
+    for (const btCollisionObject* obj : candidates.found) {
+        if (!Queryable(obj, layerMask, hitTriggers) || SphereOverlapsShape(origin, radius, *obj))
+            continue;
+        const float limit = best ? best->distance : distance;
+        if (auto h = SphereCastShape(origin, dir, radius, limit, *obj)) {
+            if (!best || h->t < best->distance)
+                best = RaycastHit{ColliderOf(obj), h->point, h->normal, h->t};
+        }
+    }
+    return best;
 }
 
 uint32_t PhysicsWorld::MoveMover(CharacterMover& m, const glm::vec3& delta) {
@@ -1035,40 +1191,41 @@ uint32_t PhysicsWorld::MoveMover(CharacterMover& m, const glm::vec3& delta) {
     const glm::vec3 side(delta.x, 0.0f, delta.z);
     const float up = std::max(delta.y, 0.0f);
     const float down = std::max(-delta.y, 0.0f);
-    float lift = (m.isGrounded_ && glm::length(side) > 1e-6f) ? std::max(m.stepOffset, 0.0f) : 0.0f;
 
-    // Up: the upward part of the move plus the step lift.
-    if (up + lift > 0.0f) {
-        const float want = up + lift;
-        const Hit h = sweep(pos, pos + glm::vec3(0, want, 0));
-        float d = want;
+    // Up: the upward part of the move.
+    if (up > 0.0f) {
+        const Hit h = sweep(pos, pos + glm::vec3(0, up, 0));
+        float d = up;
         if (h.hit) {
-            d = std::max(want * h.fraction - skin, 0.0f);
-            if (up > 0.0f && d < up)
-                flags |= CollisionAbove;
+            d = std::max(up * h.fraction - skin, 0.0f);
+            flags |= CollisionAbove;
         }
         pos.y += d;
-        lift = std::max(d - up, 0.0f);
     }
-    // Sideways: collide and slide; steep faces count as walls.
-    if (glm::length(side) > 1e-7f) {
+    // Sideways: collide and slide; steep faces count as walls. Reports whether a wall
+    // stopped some of the move.
+    const auto slide = [&](glm::vec3 at, uint32_t& f, bool& blocked) {
+        blocked = false;
+        if (glm::length(side) < 1e-7f)
+            return at;
         const glm::vec3 firstDir = glm::normalize(side);
         glm::vec3 rem = side;
         for (int i = 0; i < 4; ++i) {
             const float len = glm::length(rem);
             if (len < 1e-6f)
                 break;
-            const Hit h = sweep(pos, pos + rem);
+            const Hit h = sweep(at, at + rem);
             if (!h.hit) {
-                pos += rem;
+                at += rem;
                 break;
             }
             const glm::vec3 dir = rem / len;
             const float d = std::max(len * h.fraction - skin, 0.0f);
-            pos += dir * d;
+            at += dir * d;
             glm::vec3 n = h.normal;
             if (n.y < cosLimit) {
-                flags |= CollisionSides;
+                f |= CollisionSides;
+                blocked = true;
                 n.y = 0.0f;
                 if (glm::length(n) < 1e-4f)
                     break;
@@ -1079,38 +1236,58 @@ uint32_t PhysicsWorld::MoveMover(CharacterMover& m, const glm::vec3& delta) {
             if (glm::dot(rem, firstDir) <= 0.0f)
                 break;  // would turn back into a corner
         }
-    }
-    // Down: the downward part of the move plus the lift taken back.
-    const float drop = down + lift;
-    if (drop > 0.0f) {
-        const Hit h = sweep(pos, pos - glm::vec3(0, drop, 0));
-        if (!h.hit) {
-            pos.y -= drop;
-        } else {
-            const float d = std::max(drop * h.fraction - skin, 0.0f);
-            pos.y -= d;
-            flags |= CollisionBelow;
-            if (h.normal.y >= cosLimit) {
-                grounded = true;
-            } else {
-                // Too steep to stand on: slide down along it.
-                const glm::vec3 left(0.0f, -(drop - d), 0.0f);
-                const glm::vec3 slide = left - h.normal * glm::dot(left, h.normal);
-                const float len = glm::length(slide);
-                if (len > 1e-6f) {
-                    const Hit h2 = sweep(pos, pos + slide);
-                    const float f = h2.hit ? std::max(h2.fraction - skin / len, 0.0f) : 1.0f;
-                    pos += slide * f;
-                }
+        return at;
+    };
+    const auto flatDistance = [](const glm::vec3& a, const glm::vec3& b) {
+        return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+    };
+    bool blocked = false;
+    const glm::vec3 before = pos;
+    pos = slide(pos, flags, blocked);
+    float lift = 0.0f;
+    // A wall in the way of a grounded walk may be a step: try again lifted by the step
+    // offset, and keep that if it gets further. Open ground needs no extra sweeps.
+    if (blocked && m.isGrounded_ && up == 0.0f && m.stepOffset > 0.0f) {
+        const Hit h = sweep(before, before + glm::vec3(0, m.stepOffset, 0));
+        const float d = h.hit ? std::max(m.stepOffset * h.fraction - skin, 0.0f) : m.stepOffset;
+        if (d > 1e-4f) {
+            uint32_t stepFlags = flags & ~CollisionSides;
+            bool stepBlocked = false;
+            const glm::vec3 stepped = slide(before + glm::vec3(0, d, 0), stepFlags, stepBlocked);
+            if (flatDistance(stepped, before) > flatDistance(pos, before) + 1e-4f) {
+                pos = stepped;
+                lift = d;
+                flags = stepFlags;
             }
         }
     }
-    // Standing still or walking level: is there ground right below?
-    if (!grounded && delta.y <= 0.0f && !(flags & CollisionBelow)) {
-        const Hit h = sweep(pos, pos - glm::vec3(0, 2.0f * skin + 1e-3f, 0));
-        if (h.hit && h.normal.y >= cosLimit) {
-            grounded = true;
-            flags |= CollisionBelow;
+    // Down: the downward part of the move plus any lift taken back, and a little further
+    // to find ground right below (a zero or level move is grounded on the floor too).
+    const float drop = down + lift;
+    const float probe = delta.y <= 0.0f ? 2.0f * skin + 1e-3f : 0.0f;
+    if (drop + probe > 0.0f) {
+        const Hit h = sweep(pos, pos - glm::vec3(0, drop + probe, 0));
+        if (!h.hit) {
+            pos.y -= drop;
+        } else {
+            const float hitDistance = (drop + probe) * h.fraction;
+            const float d = std::min(std::max(hitDistance - skin, 0.0f), drop);
+            pos.y -= d;
+            if (h.normal.y >= cosLimit) {
+                grounded = true;
+                flags |= CollisionBelow;
+            } else if (hitDistance < drop) {
+                flags |= CollisionBelow;
+                // Too steep to stand on: slide down along it.
+                const glm::vec3 left(0.0f, -(drop - d), 0.0f);
+                const glm::vec3 along = left - h.normal * glm::dot(left, h.normal);
+                const float len = glm::length(along);
+                if (len > 1e-6f) {
+                    const Hit h2 = sweep(pos, pos + along);
+                    const float f = h2.hit ? std::max(h2.fraction - skin / len, 0.0f) : 1.0f;
+                    pos += along * f;
+                }
+            }
         }
     }
 

@@ -1,6 +1,8 @@
 #include "physics/PhysicsFixture.h"
 
+#include <functional>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -86,6 +88,93 @@ TEST_F(SphereCastTest, SeesCollidersAsTheyAreNow) {
     engine::Destroy(&box.gameObject());
     EXPECT_FALSE(world().SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 10).has_value());
     EXPECT_EQ(world().objectCount(), 0);
+}
+
+// Distance from a point to each kind of shape, to march a sphere along and find its first
+// touch the slow way.
+struct Shape {
+    const char* name;
+    std::function<engine::Collider*(PhysicsFixture&)> build;
+    std::function<float(const glm::vec3&)> distance;
+};
+
+TEST_F(SphereCastTest, AgreesWithMarchingTheSphereAlongTheWay) {
+    const glm::vec3 c(0.3f, 0.2f, -0.1f);
+    const glm::quat q = engine::EulerToQuat({20, 35, -10});
+    const glm::vec3 half(1.0f, 0.5f, 0.75f);
+    const auto toLocal = [=](const glm::vec3& p) { return glm::inverse(q) * (p - c); };
+    const Shape shapes[] = {
+        {"rotated box",
+         [&](PhysicsFixture&) -> engine::Collider* {
+             auto& b = Box("Box", c, half * 2.0f);
+             b.transform().SetRotation(q);
+             return &b;
+         },
+         [=](const glm::vec3& p) {
+             const glm::vec3 l = toLocal(p);
+             return glm::length(l - glm::clamp(l, -half, half));
+         }},
+        {"capsule along x",
+         [&](PhysicsFixture&) -> engine::Collider* {
+             auto* cap = Object("Capsule", c).AddComponent<engine::CapsuleCollider>();
+             cap->direction = 0;
+             cap->radius = 0.4f;
+             cap->height = 2.0f;
+             cap->transform().SetRotation(q);
+             return cap;
+         },
+         [=](const glm::vec3& p) {
+             const glm::vec3 l = toLocal(p);
+             const glm::vec3 onAxis(std::clamp(l.x, -0.6f, 0.6f), 0, 0);
+             return glm::length(l - onAxis) - 0.4f;
+         }},
+        {"sphere",
+         [&](PhysicsFixture&) -> engine::Collider* {
+             auto* s = Object("Sphere", c).AddComponent<engine::SphereCollider>();
+             s->radius = 0.8f;
+             return s;
+         },
+         [=](const glm::vec3& p) { return glm::length(p - c) - 0.8f; }},
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        engine::Engine::Get().Reset(1);
+        scene = &LoadScene([](engine::Scene&) {});
+        engine::Collider* collider = shape.build(*this);
+        int hits = 0;
+        for (int i = 0; i < 300; ++i) {
+            const glm::vec3 origin = c + glm::vec3(u(rng), u(rng), u(rng)) * 4.0f;
+            // Mostly aimed near the shape, so that edges and corners get grazed.
+            const glm::vec3 aim = c + glm::vec3(u(rng), u(rng), u(rng)) * 1.5f;
+            const glm::vec3 dir = glm::normalize(aim - origin);
+            const float r = 0.05f + 0.5f * (u(rng) + 1.0f);
+            const float maxDistance = 8.0f;
+            float expected = -1.0f;
+            float closest = 1e9f;
+            for (float t = 0.0f; t <= maxDistance; t += 0.001f) {
+                const float gap = shape.distance(origin + dir * t) - r;
+                closest = std::min(closest, gap);
+                if (gap < 0.0f && expected < 0.0f)
+                    expected = t;
+            }
+            if (shape.distance(origin) < r || std::abs(closest) < 2e-3f)
+                continue;  // starts inside (never reported) or only grazes: too close to call
+            const auto hit = world().SphereCast(origin, r, dir, maxDistance);
+            SCOPED_TRACE(i);
+            ASSERT_EQ(hit.has_value(), expected >= 0.0f);
+            if (!hit)
+                continue;
+            ++hits;
+            EXPECT_EQ(hit->collider, collider);
+            EXPECT_NEAR(hit->distance, expected, 2e-3f);
+            // The point lies on the surface, one radius from the sphere's centre there.
+            EXPECT_NEAR(shape.distance(hit->point), 0.0f, 2e-3f);
+            EXPECT_NEAR(glm::distance(hit->point, origin + dir * hit->distance), r, 2e-3f);
+        }
+        EXPECT_GT(hits, 100);
+    }
 }
 
 }  // namespace
