@@ -1,5 +1,15 @@
 #include "game/progression/HitManager.h"
 
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/TweenAnimation.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UiTweens.h"
+
+#include <string>
+
 namespace game {
 
 HitManager* HitManager::Instance = nullptr;
@@ -28,14 +38,38 @@ void HitManager::OnCombo() {
     if (CriticalDamage)
         ++criticalCount_;
     ComboCounter += ComboIncrement;
+    ComboText->text = std::to_string(ComboCounter);
     ComboBar();
     if (ComboCounter > MaxCombo)
         MaxCombo = ComboCounter;
-    if (HitsToFill > currentFill)
+
+    // Each hit adds to the final-blow meter and restarts its drain.
+    engine::tween::Scheduler().Kill(LastHitMeter);
+    engine::ui::FillTo(*LastHitMeter, LastHitMeter->fillAmount() + kLastHitMeterStep, 0.2f);
+    engine::ui::FillTo(*LastHitMeter, 0.0f, 3.0f).SetDelay(1.0f);
+
+    if (HitsToFill > currentFill) {
         currentFill += 1.0f;
+        const float ratio = currentFill / HitsToFill;
+        engine::ui::FillTo(*SpecialAttackFillImage, ratio, 1.0f);
+        if (ratio >= 1.0f) {
+            SpecialAttackButton->interactable = true;
+            if (auto* attention = SpecialAttackButton->GetComponent<engine::ui::TweenAnimation>())
+                attention->Play();
+        }
+    }
 }
 
 void HitManager::ComboBar() {
+    engine::Transform& text = ComboText->transform();
+    engine::tween::Scheduler().Kill(&text);
+    engine::tween::Scale(text, scaleOne, 0.2f)
+        .SetEase(engine::tween::Ease::OutBounce)
+        .OnComplete([this, &text] {
+            engine::tween::Scale(text, scaleZero, 4.0f).SetDelay(0.8f).OnComplete([this] {
+                ComboCounter = 0;
+            });
+        });
     if (CriticalDamageRoutine)
         StopRoutine(CriticalDamageRoutine);
     CriticalDamageRoutine = StartRoutine(CriticalWindow());
@@ -67,11 +101,20 @@ void HitManager::OnDamage() {
     ComboCounter = 0;
     ComboIncrement = 1;
     CriticalDamage = false;
+    ComboText->text = std::to_string(ComboCounter);
+    engine::Transform& text = ComboText->transform();
+    engine::tween::Scheduler().Kill(&text);
+    engine::tween::Scale(text, scaleZero, 0.2f);
     ResetSpecialAttack();
 }
 
 void HitManager::ResetSpecialAttack() {
     currentFill = 0.0f;
+    engine::ui::FillTo(*SpecialAttackFillImage, 0.0f, 1.0f);
+    if (auto* attention = SpecialAttackButton->GetComponent<engine::ui::TweenAnimation>())
+        attention->Pause();
+    engine::ui::RectOf(SpecialAttackButton->gameObject()).anchoredPosition = {150.0f, 350.0f};
+    SpecialAttackButton->interactable = false;
 }
 
 }  // namespace game

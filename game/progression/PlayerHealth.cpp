@@ -2,10 +2,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Progressor.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UIContainer.h"
+#include "engine/ui/UiTweens.h"
 #include "game/arena/LevelProgress.h"
 #include "game/foundation/SaveSystem.h"
 #include "game/foundation/WaitExtension.h"
 #include "game/player/CombatScript.h"
+#include "game/progression/detail/GameOver.h"
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsManager.h"
 
@@ -44,12 +51,15 @@ void PlayerHealth::OnDestroy() {
 void PlayerHealth::PlayerHealthOnStart() {
     const float base = SaveSystem::Load("PlayerHitPoints", HitPoints);
     HitPoints = MaxHitPoints = base * static_cast<float>(HealthBoost);
+    HealtherProgress->toValue = HitPoints;
+    HealtherProgress->SetValue(HitPoints);
 }
 
 void PlayerHealth::OnDamage(float damage) {
     if (damage < HitPoints * static_cast<float>(HealthBoost)) {
         HitPoints -= damage;
         damageTaken_ += damage;
+        HealtherProgress->SetValue(HitPoints);
         return;
     }
     // The lethal damage is never subtracted: a revived player fights on with the hit
@@ -59,6 +69,9 @@ void PlayerHealth::OnDamage(float damage) {
         return;
     }
     engine::Time::timeScale = 0.0f;
+    SaveMeSlider->SetValue(1.0f);
+    engine::ui::SliderTo(*SaveMeSlider, 0.0f, kOfferSeconds).SetRealTime();
+    SaveMeUI->Show();
     SaveMeCheck = false;
     WaitExtension::Wait(this, kOfferSeconds, [this] { ExpiryCheck(); });
     Analytics("video_ads_available", "level_fail_recovered");
@@ -68,6 +81,7 @@ void PlayerHealth::ExpiryCheck() {
     RB_LOG_INFO("SaveMeCheck");
     if (SaveMeCheck)
         return;
+    SaveMeUI->Hide();
     SaveMeCancel();
 }
 
@@ -75,6 +89,7 @@ void PlayerHealth::SaveMeForAd() {
     if (!RewardedReady())
         return;
     SaveMeCheck = true;
+    SaveMeUI->Hide();
     AdManager::Instance->ShowRewarded(
         [this] {
             WaitExtension::Wait(this, kReviveDelaySeconds, [] {
@@ -88,15 +103,21 @@ void PlayerHealth::SaveMeForAd() {
 void PlayerHealth::SaveMeCancel() {
     engine::Time::timeScale = 1.0f;
     HitPoints = 0.0f;
-    if (CombatScript::Instance)
-        CombatScript::Instance->KnockOut();
+    HealtherProgress->SetValue(0.0f);
+    CombatScript::Instance->KnockOut();
     WaitExtension::Wait(this, kGameOverDelaySeconds, [] {
+        detail::ShowGameOver();
         if (AnalyticsManager::Instance && LevelProgress::Instance)
             AnalyticsManager::Instance->FailedLevel(LevelProgress::Instance->CurrentLevel);
     });
 }
 
-void PlayerHealth::OnSliderChange() {}
+void PlayerHealth::OnSliderChange() {
+    const std::vector<float> fills =
+        HeartFills(HealtherProgress->progress(), static_cast<int>(HeartsFill.size()));
+    for (size_t i = 0; i < fills.size(); ++i)
+        HeartsFill[i]->SetFillAmount(fills[i]);
+}
 
 std::vector<float> PlayerHealth::HeartFills(float progress, int count) {
     std::vector<float> fills;
