@@ -33,6 +33,9 @@ const Field kFields[] = {
     {"EnemyHealthUI", "PosOffset", &GameConfig::HealthBarOffset},
     {"CreateFloors", "Difference", &GameConfig::FloorDifference},
     {"CreateFloors", "NoOfFloors", &GameConfig::NoOfFloors},
+    {"MovementInput", "movementSpeed", &GameConfig::movementSpeed},
+    {"CombatScript", "attackCooldown", &GameConfig::attackCooldown},
+    {"HitManager", "HitsToFill", &GameConfig::HitsToFill},
 };
 
 /// Stores `v` into the member; returns what was expected when the kind is wrong.

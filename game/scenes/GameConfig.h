@@ -22,6 +22,13 @@ struct GameConfig {
     float FloorDifference = 2.0f;
     int NoOfFloors = 20;
 
+    // MovementInput
+    float movementSpeed = 5.0f;
+    // CombatScript
+    float attackCooldown = 0.5f;
+    // HitManager
+    float HitsToFill = 10.0f;
+
     /// The shipped file.
     static std::string ShippedPath();
 

@@ -4,6 +4,8 @@
 #include "engine/ui/Canvas.h"
 #include "game/scenes/ArenaContent.h"
 #include "game/scenes/GameSceneRefs.h"
+#include "game/scenes/HudContent.h"
+#include "game/scenes/PlayerContent.h"
 
 namespace game {
 
@@ -14,6 +16,8 @@ void BuildGameScene(engine::Scene& scene) {
     refs.canvas->AddComponent<engine::ui::Canvas>();
     BuildArenaContent(scene, refs);
     BuildCameraContent(scene, refs);
+    BuildPlayerContent(scene, refs);
+    BuildHudContent(scene, refs);
     BuildArenaHud(scene, refs);
 }
 

@@ -1,0 +1,235 @@
+#include "game/scenes/HudContent.h"
+
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/Progressor.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/TweenAnimation.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIContainer.h"
+#include "game/player/CombatScript.h"
+#include "game/player/MovementInput.h"
+#include "game/progression/HitManager.h"
+#include "game/progression/PlayerHealth.h"
+#include "game/scenes/GameSceneRefs.h"
+
+#include <string>
+
+namespace game {
+
+namespace {
+
+using engine::SceneObject;
+namespace ui = engine::ui;
+
+// Anchor points of the reference canvas (bottom-left origin).
+constexpr glm::vec2 kBottomLeft{0.0f, 0.0f};
+constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
+constexpr glm::vec2 kBottomCentre{0.5f, 0.0f};
+constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+constexpr glm::vec2 kTopCentre{0.5f, 1.0f};
+
+SceneObject& Element(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
+                     glm::vec2 size) {
+    SceneObject& e = ui::CreateElement(parent, name, size);
+    ui::RectTransform& r = ui::RectOf(e);
+    r.anchorMin = r.anchorMax = anchor;
+    r.anchoredPosition = position;
+    return e;
+}
+
+ui::Image& AddImage(SceneObject& obj, glm::vec4 colour, bool hit = false) {
+    ui::Image* image = obj.AddComponent<ui::Image>();
+    image->color = colour;
+    image->raycastTarget = hit;
+    return *image;
+}
+
+ui::Image& FilledImage(SceneObject& parent, const char* name, glm::vec2 size, glm::vec4 colour,
+                       float fill) {
+    SceneObject& e = ui::CreateElement(parent, name, size);
+    ui::Image& image = AddImage(e, colour);
+    image.type = ui::ImageType::Filled;
+    image.SetFillAmount(fill);
+    return image;
+}
+
+ui::TextLabel& Label(SceneObject& parent, const char* name, const std::string& text, float size) {
+    SceneObject& e = ui::CreateElement(parent, name, {300.0f, size * 1.4f});
+    ui::TextLabel* label = e.AddComponent<ui::TextLabel>();
+    label->text = text;
+    label->font = "BebasNeue";
+    label->fontSize = size;
+    return *label;
+}
+
+ui::UIButton& Button(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
+                     glm::vec2 size, glm::vec4 colour, const std::string& caption) {
+    SceneObject& e = Element(parent, name, anchor, position, size);
+    AddImage(e, colour, true);
+    Label(e, "Caption", caption, 40.0f);
+    return *e.AddComponent<ui::UIButton>();
+}
+
+}  // namespace
+
+void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
+    SceneObject& canvas = *refs.canvas;
+    if (!canvas.GetComponent<ui::Canvas>())
+        canvas.AddComponent<ui::Canvas>();
+    SceneObject& hudRoot = ui::CreateElement(canvas, "Hud");
+    ui::RectOf(hudRoot).Stretch();
+
+    CombatScript* combat = refs.combat;
+    MovementInput* movement = refs.movementInput;
+
+    HitManager* hits = scene.CreateObject("HitManager").AddComponent<HitManager>();
+    PlayerHealth* health = scene.CreateObject("PlayerHealth").AddComponent<PlayerHealth>();
+    refs.hitManager = hits;
+    refs.playerHealth = health;
+    hits->HitsToFill = refs.config.HitsToFill;
+
+    // Stick: its value goes straight to locomotion.
+    SceneObject& stick =
+        Element(hudRoot, hud::kStick, kBottomLeft, {300.0f, 280.0f}, {360.0f, 360.0f});
+    AddImage(stick, {1.0f, 1.0f, 1.0f, 0.25f}, true);
+    ui::Joystick* joystick = stick.AddComponent<ui::Joystick>();
+    if (movement)
+        joystick->onValueChanged.AddListener([movement](glm::vec2 v) { movement->OnMove(v); },
+                                             movement);
+
+    // Attack, counter and special attack.
+    ui::UIButton& attack = Button(hudRoot, hud::kAttackButton, kBottomRight, {-260.0f, 250.0f},
+                                  {260.0f, 260.0f}, {0.95f, 0.35f, 0.2f, 1.0f}, "ATTACK");
+    ui::UIButton& counter = Button(hudRoot, hud::kCounterButton, kBottomRight, {-560.0f, 180.0f},
+                                   {200.0f, 200.0f}, {0.25f, 0.6f, 0.95f, 1.0f}, "COUNTER");
+    // Rests where ResetSpecialAttack puts it back: (150, 350) from the bottom centre.
+    ui::UIButton& special =
+        Button(hudRoot, hud::kSpecialAttackButton, kBottomCentre, {150.0f, 350.0f},
+               {200.0f, 200.0f}, {1.0f, 0.8f, 0.1f, 1.0f}, "SPECIAL");
+    special.interactable = false;
+    ui::TweenAnimation* attention = special.gameObject().AddComponent<ui::TweenAnimation>();
+    attention->animationType = ui::TweenAnimationType::LocalScale;
+    attention->useStartValue = true;
+    attention->startValue = glm::vec3{1.0f};
+    attention->endValue = glm::vec3{1.15f, 1.15f, 1.0f};
+    attention->durationSeconds = 0.4f;
+    attention->loops = -1;
+    attention->loopType = engine::tween::LoopType::Yoyo;
+    attention->autoPlay = false;
+    hits->AttackButton = &attack.gameObject();
+    hits->DefenseButton = &counter.gameObject();
+    hits->CounterButton = &counter.gameObject();
+    hits->SpecialAttackButton = &special;
+    if (combat) {
+        attack.onClick.AddListener([combat] { combat->OnAttack(); }, combat);
+        counter.onClick.AddListener([combat] { combat->OnCounter(); }, combat);
+        // The meter is spent only when the press really started an attack or a counter.
+        special.onClick.AddListener(
+            [combat, hits] {
+                const engine::RoutineHandle attackBefore = combat->attackRoutine;
+                const engine::RoutineHandle counterBefore = combat->counterRoutine;
+                combat->OnSpecialAttack();
+                if (combat->attackRoutine != attackBefore ||
+                    combat->counterRoutine != counterBefore)
+                    hits->ResetSpecialAttack();
+            },
+            combat);
+    }
+
+    // Meters and combo.
+    SceneObject& specialMeter =
+        Element(hudRoot, "SpecialMeter", kBottomCentre, {150.0f, 490.0f}, {220.0f, 24.0f});
+    AddImage(specialMeter, {0.0f, 0.0f, 0.0f, 0.5f});
+    hits->SpecialAttackFillImage =
+        &FilledImage(specialMeter, "Fill", {220.0f, 24.0f}, {1.0f, 0.8f, 0.1f, 1.0f}, 0.0f);
+    SceneObject& lastHitMeter =
+        Element(hudRoot, "FinalBlowMeter", kTopCentre, {0.0f, -150.0f}, {500.0f, 22.0f});
+    AddImage(lastHitMeter, {0.0f, 0.0f, 0.0f, 0.5f});
+    hits->LastHitMeter =
+        &FilledImage(lastHitMeter, "Fill", {500.0f, 22.0f}, {0.9f, 0.2f, 0.9f, 1.0f}, 0.0f);
+    SceneObject& combo = Element(hudRoot, "Combo", kTopRight, {-260.0f, -320.0f}, {300.0f, 160.0f});
+    hits->ComboText = &Label(combo, "ComboText", "0", 120.0f);
+    hits->ComboText->transform().localScale = hits->scaleZero;
+
+    // Health: indicator (0 → the level's hit points), bar frame and hearts.
+    SceneObject& healthRoot =
+        Element(hudRoot, "Health", kTopLeft, {260.0f, -90.0f}, {400.0f, 110.0f});
+    SceneObject& bar =
+        Element(healthRoot, "HealthBar", {0.5f, 0.0f}, {0.0f, 15.0f}, {105.0f, 25.0f});
+    AddImage(bar, {0.0f, 0.0f, 0.0f, 0.5f});
+    ui::Image& barFill = FilledImage(bar, "Fill", {105.0f, 25.0f}, {0.3f, 0.9f, 0.3f, 1.0f}, 0.0f);
+    ui::RectOf(barFill.gameObject()).Stretch();
+    health->HealthBar = &ui::RectOf(bar);
+    ui::Progressor* indicator = healthRoot.AddComponent<ui::Progressor>();
+    indicator->fromValue = 0.0f;
+    indicator->toValue = health->HitPoints;
+    health->HealtherProgress = indicator;
+    indicator->onProgressChanged.AddListener(
+        [health, &barFill](float p) {
+            barFill.SetFillAmount(p);
+            health->OnSliderChange();
+        },
+        health);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "Heart" + std::to_string(i);
+        SceneObject& heart =
+            Element(healthRoot, name.c_str(), {0.5f, 1.0f},
+                    {-110.0f + 110.0f * static_cast<float>(i), -30.0f}, {90.0f, 80.0f});
+        AddImage(heart, {0.25f, 0.05f, 0.05f, 1.0f});
+        health->AllHearts.push_back(&heart);
+        ui::Image& fill =
+            FilledImage(heart, "Fill", {90.0f, 80.0f}, {0.95f, 0.15f, 0.2f, 1.0f}, 1.0f);
+        health->HeartsFill.push_back(&fill);
+    }
+
+    // Revive offer: a countdown, accept for a rewarded ad, or decline.
+    SceneObject& offer =
+        Element(hudRoot, hud::kSaveMePanel, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 600.0f});
+    ui::UIContainer* offerContainer = offer.AddComponent<ui::UIContainer>();
+    offerContainer->startHidden = true;
+    AddImage(offer, {0.05f, 0.05f, 0.1f, 0.85f}, true);
+    ui::TextLabel& title = Label(offer, "Title", "REVIVE?", 90.0f);
+    ui::RectOf(title.gameObject()).anchoredPosition = {0.0f, 180.0f};
+    SceneObject& countdown =
+        Element(offer, "Countdown", {0.5f, 0.5f}, {0.0f, 60.0f}, {600.0f, 30.0f});
+    AddImage(countdown, {1.0f, 1.0f, 1.0f, 0.6f});
+    ui::Slider* slider = countdown.AddComponent<ui::Slider>();
+    slider->interactable = false;
+    health->SaveMeSlider = slider;
+    health->SaveMeUI = offerContainer;
+    ui::UIButton& revive = Button(offer, hud::kReviveButton, {0.5f, 0.5f}, {-170.0f, -140.0f},
+                                  {300.0f, 140.0f}, {0.2f, 0.8f, 0.3f, 1.0f}, "WATCH AD");
+    ui::UIButton& decline = Button(offer, hud::kDeclineButton, {0.5f, 0.5f}, {170.0f, -140.0f},
+                                   {300.0f, 140.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, "NO THANKS");
+    revive.onClick.AddListener([health] { health->SaveMeForAd(); }, health);
+    // Without a decline an open offer would wait for ever: its expiry runs on game time,
+    // which the offer itself stops.
+    decline.onClick.AddListener(
+        [health, offerContainer] {
+            offerContainer->Hide();
+            health->SaveMeCancel();
+        },
+        health);
+
+    // Combo wiring: the critical decision comes before the enemies take the hit's damage,
+    // the combo count after it (so it adds the increment this hit's damage left).
+    if (combat) {
+        combat->OnHit.AddListener([hits](EnemyScript*) { hits->CheckCriticalHit(); }, hits);
+        auto comboAfterEnemies = [combat, hits](EnemyScript*) {
+            // Enemies subscribe when they spawn, after the scene is built: moving the combo
+            // listener to the end of the list at each lunge keeps it behind all of them.
+            combat->OnHit.RemoveListenersOf(&hits->MaxCombo);
+            combat->OnHit.AddListener([hits](EnemyScript*) { hits->OnCombo(); }, &hits->MaxCombo);
+        };
+        combat->OnTrajectory.AddListener(comboAfterEnemies, hits);
+        combat->OnDmage.AddListener([hits] { hits->OnDamage(); }, hits);
+    }
+}
+
+}  // namespace game
