@@ -48,18 +48,35 @@ void PlayerHealth::OnDestroy() {
         AdManager::Instance->RewardedAdCompleted.RemoveListenersOf(this);
 }
 
+// The HUD parts are optional so that the health logic also runs in bare fixtures and tools.
+void PlayerHealth::ShowHitPoints(float value) {
+    if (HealtherProgress)
+        HealtherProgress->SetValue(value);
+}
+
+void PlayerHealth::ShowOffer(bool show) {
+    if (!SaveMeUI)
+        return;
+    if (show)
+        SaveMeUI->Show();
+    else
+        SaveMeUI->Hide();
+}
+
 void PlayerHealth::PlayerHealthOnStart() {
     const float base = SaveSystem::Load("PlayerHitPoints", HitPoints);
     HitPoints = MaxHitPoints = base * static_cast<float>(HealthBoost);
-    HealtherProgress->toValue = HitPoints;
-    HealtherProgress->SetValue(HitPoints);
+    if (HealtherProgress) {
+        HealtherProgress->toValue = HitPoints;
+        HealtherProgress->SetValue(HitPoints);
+    }
 }
 
 void PlayerHealth::OnDamage(float damage) {
     if (damage < HitPoints * static_cast<float>(HealthBoost)) {
         HitPoints -= damage;
         damageTaken_ += damage;
-        HealtherProgress->SetValue(HitPoints);
+        ShowHitPoints(HitPoints);
         return;
     }
     // The lethal damage is never subtracted: a revived player fights on with the hit
@@ -69,9 +86,11 @@ void PlayerHealth::OnDamage(float damage) {
         return;
     }
     engine::Time::timeScale = 0.0f;
-    SaveMeSlider->SetValue(1.0f);
-    engine::ui::SliderTo(*SaveMeSlider, 0.0f, kOfferSeconds).SetRealTime();
-    SaveMeUI->Show();
+    if (SaveMeSlider) {
+        SaveMeSlider->SetValue(1.0f);
+        engine::ui::SliderTo(*SaveMeSlider, 0.0f, kOfferSeconds).SetRealTime();
+    }
+    ShowOffer(true);
     SaveMeCheck = false;
     WaitExtension::Wait(this, kOfferSeconds, [this] { ExpiryCheck(); });
     Analytics("video_ads_available", "level_fail_recovered");
@@ -81,7 +100,7 @@ void PlayerHealth::ExpiryCheck() {
     RB_LOG_INFO("SaveMeCheck");
     if (SaveMeCheck)
         return;
-    SaveMeUI->Hide();
+    ShowOffer(false);
     SaveMeCancel();
 }
 
@@ -89,7 +108,7 @@ void PlayerHealth::SaveMeForAd() {
     if (!RewardedReady())
         return;
     SaveMeCheck = true;
-    SaveMeUI->Hide();
+    ShowOffer(false);
     AdManager::Instance->ShowRewarded(
         [this] {
             WaitExtension::Wait(this, kReviveDelaySeconds, [] {
@@ -103,7 +122,7 @@ void PlayerHealth::SaveMeForAd() {
 void PlayerHealth::SaveMeCancel() {
     engine::Time::timeScale = 1.0f;
     HitPoints = 0.0f;
-    HealtherProgress->SetValue(0.0f);
+    ShowHitPoints(0.0f);
     CombatScript::Instance->KnockOut();
     WaitExtension::Wait(this, kGameOverDelaySeconds, [] {
         detail::ShowGameOver();
@@ -113,6 +132,8 @@ void PlayerHealth::SaveMeCancel() {
 }
 
 void PlayerHealth::OnSliderChange() {
+    if (!HealtherProgress)
+        return;
     const std::vector<float> fills =
         HeartFills(HealtherProgress->progress(), static_cast<int>(HeartsFill.size()));
     for (size_t i = 0; i < fills.size(); ++i)

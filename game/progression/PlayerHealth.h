@@ -70,6 +70,8 @@ public:
 
 private:
     void ExpiryCheck();
+    void ShowHitPoints(float value);
+    void ShowOffer(bool show);
     float damageTaken_ = 0.0f;
 };
 
