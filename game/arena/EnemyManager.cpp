@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/render/CameraTargetGroup.h"
 #include "engine/ui/Progressor.h"
 #include "engine/ui/TweenAnimation.h"
 #include "game/arena/EnemyScript.h"
@@ -178,7 +179,9 @@ void EnemyManager::ClearDetectionTarget(EnemyScript* enemy) {
             detection->currentTarget = nullptr;
 }
 
-void EnemyManager::LeaveTargetGroup(EnemyScript*) {}
+void EnemyManager::LeaveTargetGroup(EnemyScript* enemy) {
+    targetGroup->RemoveMember(&enemy->transform());
+}
 
 void EnemyManager::RaiseLevelWon() {
     if (levelWonRaised_)

@@ -1,13 +1,16 @@
 #include "game/arena/EnemyScript.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/CameraTargetGroup.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
-#include "game/arena/EnemyBridge.h"
 #include "game/arena/EnemyHealthUI.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/LevelProgress.h"
@@ -33,9 +36,13 @@ glm::vec3 NormalizedOrZero(const glm::vec3& v) {
 
 }  // namespace
 
+EnemyScript::EnemyScript() {
+    RegisterAnimationEvent("HitEvent", [this] { HitEvent(); });
+}
+
 void EnemyScript::Start() {
     enemyManager = GetComponentInParent<EnemyManager>();
-    animator = bridge::FindAnimator(*this);
+    animator = GetComponent<engine::Animator>();
     characterController = GetComponent<engine::CharacterMover>();
     playerCombat = engine::Engine::Get().FindObjectOfType<CombatScript>();
     enemyDetection = playerCombat->GetComponentInChildren<EnemyDetection>();
@@ -92,10 +99,10 @@ void EnemyScript::MoveEnemy(glm::vec3 direction) {
         moveSpeed = 2.0f;
 
     const float v = glm::length(NormalizedOrZero(characterController->velocity()));
-    bridge::SetFloat(animator, "InputMagnitude", v * direction.z / (5.0f / moveSpeed), 0.2f, dt);
+    animator->SetFloat("InputMagnitude", v * direction.z / (5.0f / moveSpeed), 0.2f, dt);
     const bool strafing = direction == kRight || direction == kLeft;
-    bridge::SetBool(animator, "Strafe", strafing);
-    bridge::SetFloat(animator, "StrafeDirection", NormalizedOrZero(direction).x, 0.2f, dt);
+    animator->SetBool("Strafe", strafing);
+    animator->SetFloat("StrafeDirection", NormalizedOrZero(direction).x, 0.2f, dt);
 
     if (!isMoving)
         return;
@@ -150,16 +157,17 @@ engine::Routine EnemyScript::PrepareAttackSequence() {
 void EnemyScript::PrepareAttack(bool active) {
     isPreparingAttack = active;
     if (active) {
-        bridge::PlayParticle(counterParticle);
+        counterParticle->Play();
     } else {
         StopMoving();
-        bridge::ClearAndStopParticle(counterParticle);
+        counterParticle->Clear();
+        counterParticle->Stop();
     }
 }
 
 void EnemyScript::Attack() {
-    bridge::TweenPosition(*this, transform().position() + transform().forward(), 0.5f, 0.0f);
-    bridge::SetTrigger(animator, "AirPunch");
+    engine::tween::Move(transform(), transform().position() + transform().forward(), 0.5f);
+    animator->SetTrigger("AirPunch");
 }
 
 void EnemyScript::HitEvent() {
@@ -233,10 +241,11 @@ void EnemyScript::OnPlayerHit(EnemyScript* target) {
     if (EnemyHealthUI::Instance)
         EnemyHealthUI::Instance->SetHealth(&transform(), health / totalHealth);
     if (health > 0.0f) {
-        bridge::SetTrigger(animator, "Hit");
+        animator->SetTrigger("Hit");
         if (!isDummy)
-            bridge::TweenPosition(*this, transform().position() - transform().forward() * 2.0f,
-                                  0.2f, 0.1f);
+            engine::tween::Move(transform(), transform().position() - transform().forward() * 2.0f,
+                                0.2f)
+                .SetDelay(0.1f);
         StopMoving();
         return;
     }
@@ -266,7 +275,7 @@ void EnemyScript::Death() {
     StopEnemyRoutines();
     SetEnabled(false);
     characterController->SetEnabled(false);
-    bridge::SetTrigger(animator, "Death");
+    animator->SetTrigger("Death");
     enemyManager->SetEnemyAvailiability(this, false);
 }
 
@@ -277,7 +286,7 @@ float EnemyScript::LaunchForce(float meterFill, float upgrade) {
 
 void EnemyScript::FinalBlowLaunch() {
     characterController->SetEnabled(false);
-    bridge::DisableAnimator(animator);
+    animator->SetEnabled(false);
     rb->SetKinematic(false);
     rb->SetUseGravity(true);
     std::vector<engine::RigidBody*> bodies;
@@ -288,7 +297,8 @@ void EnemyScript::FinalBlowLaunch() {
         if (auto* collider = body->gameObject().GetComponent<engine::Collider>())
             collider->SetEnabled(true);
     }
-    bridge::FrameBody(enemyManager, playerCombat, rb);
+    enemyManager->targetGroup->RemoveMember(&playerCombat->transform());
+    enemyManager->targetGroup->AddMember(&rb->transform(), 10.0f, 1.0f);
     if (enemyManager->Floors) {
         const glm::vec3 body = rb->transform().position();
         enemyManager->Floors->SetPosition({body.x, 0.0f, body.z});

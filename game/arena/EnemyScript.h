@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/routine/Routine.h"
@@ -19,8 +20,10 @@ class EnemyManager;
 class EnemyDetection;
 
 /// One spawned enemy: circles, takes its attack turn, reacts to the player's blows, dies.
-class EnemyScript : public engine::Component {
+class EnemyScript : public engine::Component, public engine::AnimationEventReceiver {
 public:
+    EnemyScript();
+
     engine::Animator* animator = nullptr;
     CombatScript* playerCombat = nullptr;
     EnemyManager* enemyManager = nullptr;

@@ -2,10 +2,13 @@
 // A small arena: the level counter at a chosen level, the director with a roster and plain
 // enemy templates (one EnemyScript each), and a few arenas.
 #include "common/SceneFixture.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/CameraTargetGroup.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Progressor.h"
 #include "engine/ui/TextLabel.h"
@@ -53,8 +56,11 @@ protected:
         auto* rb = hips.AddComponent<engine::RigidBody>();
         rb->SetKinematic(true);
         rb->SetMass(20.0f);
+        root.AddComponent<engine::Animator>();
+        auto* cue = root.CreateChild("CounterCue").AddComponent<engine::ParticleSystem>();
         auto* enemy = root.AddComponent<game::EnemyScript>();
         enemy->rb = rb;
+        enemy->counterParticle = cue;
         enemy->isDummy = dummy;
     }
 
@@ -79,6 +85,10 @@ protected:
             engine::SceneObject& root = scene.CreateObject("Director");
             director = root.AddComponent<game::EnemyManager>();
             director->levelData = &roster;
+            engine::SceneObject& group = scene.CreateObject("TargetGroup");
+            director->targetGroup = group.AddComponent<engine::CameraTargetGroup>();
+            director->targetGroup->AddMember(&player.transform(), 1.0f, 0.0f);
+            director->Floors = &scene.CreateObject("Floors").transform();
             director->ArenaChangeRate = arenaChangeRate;
             warning = scene.CreateObject("Warning").AddComponent<engine::ui::TweenAnimation>();
             warning->autoPlay = false;

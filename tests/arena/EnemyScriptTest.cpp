@@ -1,8 +1,10 @@
 #include "game/arena/EnemyScript.h"
 
 #include "arena/ArenaFixture.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/CameraTargetGroup.h"
 
 namespace {
 
@@ -107,8 +109,11 @@ TEST_F(EnemyScriptTest, TurnWindsUpChargesStrikesAndHurtsThePlayer) {
     e->SetAttack();
     Seconds(0.15f);  // wind-up: the cue plays, it holds still
     EXPECT_TRUE(e->isPreparingAttack);
+    EXPECT_TRUE(e->counterParticle->isPlaying());
     EXPECT_LT(glm::distance(e->transform().position(), start), 0.05f);
-    Seconds(0.75f);  // 5 units a second from 5 units out: within 2 after 0.6 s of charge
+    Seconds(0.3f);
+    EXPECT_GT(e->GetComponent<engine::Animator>()->GetFloat("InputMagnitude"), 0.5f);
+    Seconds(0.45f);  // 5 units a second from 5 units out: within 2 after 0.6 s of charge
     EXPECT_LT(glm::length(e->transform().position()), 2.0f);
     EXPECT_FALSE(e->isMoving);
     EXPECT_TRUE(e->isPreparingAttack);  // until the strike lands
@@ -117,6 +122,8 @@ TEST_F(EnemyScriptTest, TurnWindsUpChargesStrikesAndHurtsThePlayer) {
     EXPECT_EQ(hurt, 1);
     EXPECT_FLOAT_EQ(health->HitPoints, 10.0f - e->damage);
     EXPECT_FALSE(e->isPreparingAttack);
+    EXPECT_FALSE(e->counterParticle->isPlaying());
+    EXPECT_EQ(e->counterParticle->particleCount(), 0);
 }
 
 TEST_F(EnemyScriptTest, StrikeMissesACounteringOrDistantPlayer) {
@@ -132,6 +139,46 @@ TEST_F(EnemyScriptTest, StrikeMissesACounteringOrDistantPlayer) {
     e->HitEvent();
     EXPECT_EQ(hurt, 0);
     EXPECT_FALSE(e->isPreparingAttack);
+}
+
+TEST_F(EnemyScriptTest, LastEnemyIsLaunchedAsARagdoll) {
+    roster.NPC_Spawn = "2";
+    roster.NPC_Type = "1";
+    Start(1);
+    hitManager->LastHitMeter->SetFillAmount(1.0f);
+    hitManager->LastHitCurrentUpgrade = 50;
+    engine::CameraTargetGroup* group = director->targetGroup;
+    game::EnemyScript* first = Enemy(0);
+    game::EnemyScript* last = Enemy(1);
+
+    first->health = 0.5f;
+    combat->OnHit.Invoke(first);  // one still alive: an ordinary death
+    EXPECT_TRUE(first->rb->isKinematic());
+    EXPECT_GE(group->FindMember(&combat->transform()), 0);
+
+    combat->LastHit = true;
+    combat->OnHit.Invoke(last);
+    EXPECT_FALSE(last->enabled());
+    EXPECT_FALSE(last->rb->isKinematic());
+    EXPECT_TRUE(last->rb->useGravity());
+    EXPECT_FALSE(last->GetComponent<engine::Animator>()->enabled());
+    EXPECT_EQ(group->FindMember(&combat->transform()), -1);
+    const int member = group->FindMember(&last->rb->transform());
+    ASSERT_GE(member, 0);
+    EXPECT_FLOAT_EQ(group->targets[static_cast<size_t>(member)].weight, 10.0f);
+    EXPECT_FLOAT_EQ(group->targets[static_cast<size_t>(member)].radius, 1.0f);
+    const glm::vec3 body = last->rb->transform().position();
+    EXPECT_EQ(director->Floors->position(), glm::vec3(body.x, 0.0f, body.z));
+
+    Seconds(0.9f);
+    const float falling = last->rb->velocity().y;
+    EXPECT_LT(falling, 0.0f);  // dropping as a ragdoll, not launched yet
+    Seconds(0.2f);
+    // 45000 N over one 0.02 s step on 20 kg: 45 units a second more, less 0.2 s of gravity.
+    EXPECT_NEAR(last->rb->velocity().y - falling, 45.0f - 9.81f * 0.2f, 1.0f);
+    EXPECT_TRUE(combat->LastHit);
+    Seconds(3.0f);
+    EXPECT_FALSE(combat->LastHit);
 }
 
 TEST_F(EnemyScriptTest, CounterCancelsTheTurn) {

@@ -7,12 +7,18 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/Input.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/TextLabel.h"
 #include "game/arena/CreateFloors.h"
+#include "game/arena/LevelProgress.h"
+#include "game/arena/MaterialRandom.h"
 #include "game/arena/OnTigger.h"
 #include "game/arena/OnTiggerStay.h"
 #include "game/arena/PauseOnKey.h"
 #include "game/arena/Rotate.h"
+#include "game/foundation/SaveSystem.h"
 
 namespace {
 
@@ -65,6 +71,39 @@ TEST_F(SceneUtilitiesTest, FloorsRiseWithLabelledMultipliers) {
             EXPECT_EQ(label(19), "X4.80");
         }
     }
+}
+
+TEST_F(SceneUtilitiesTest, MaterialFollowsTheLevelThenCycles) {
+    game::SaveSystem::Save("Level", 7);
+    game::MaterialRandom* choice = nullptr;
+    engine::MeshRenderer* mesh = nullptr;
+    engine::SkinnedMeshRenderer* body = nullptr;
+    std::vector<engine::Material*> mats = {engine::Material::Shared("test-a"),
+                                           engine::Material::Shared("test-b"),
+                                           engine::Material::Shared("test-c")};
+    LoadScene([&](engine::Scene& scene) {
+        scene.CreateObject("Level").AddComponent<game::LevelProgress>();
+        engine::SceneObject& o = scene.CreateObject("Ground");
+        mesh = o.AddComponent<engine::MeshRenderer>();
+        body = o.AddComponent<engine::SkinnedMeshRenderer>();
+        choice = o.AddComponent<game::MaterialRandom>();
+        choice->Meshes = {mesh};
+        choice->SkinnedMeshRenderers = {body};
+        choice->Materials = mats;
+    });
+    Frames(1);
+    EXPECT_EQ(game::MaterialRandom::mat, 1);
+    EXPECT_EQ(mesh->sharedMaterial(), mats[1]);
+    EXPECT_EQ(body->sharedMaterial(), mats[1]);
+    choice->ChangeMat();
+    EXPECT_EQ(mesh->sharedMaterial(), mats[2]);
+    choice->ChangeMat();
+    EXPECT_EQ(choice->CurrentMat, mats[0]);
+    EXPECT_EQ(body->sharedMaterial(), mats[0]);
+
+    choice->Materials.clear();  // nothing to choose from: left alone, no hang
+    choice->ChangeMat();
+    EXPECT_EQ(mesh->sharedMaterial(), mats[0]);
 }
 
 TEST_F(SceneUtilitiesTest, TriggerRelaysFireOnceForTaggedColliders) {
