@@ -20,6 +20,10 @@ AnimationClip::AnimationClip(std::string clipName, float lengthSeconds, bool loo
     : name(std::move(clipName)), length(lengthSeconds), loop(looping) {}
 
 AnimationClip& AnimationClip::Key(float time, std::initializer_list<BoneKey> bones) {
+    return Key(time, std::vector<BoneKey>(bones));
+}
+
+AnimationClip& AnimationClip::Key(float time, const std::vector<BoneKey>& bones) {
     PoseKey key;
     key.time = time;
     for (const BoneKey& b : bones) {

@@ -84,6 +84,7 @@ public:
 
     /// Adds a pose key; bones not named stay at rest.
     AnimationClip& Key(float time, std::initializer_list<BoneKey> bones);
+    AnimationClip& Key(float time, const std::vector<BoneKey>& bones);
     AnimationClip& Event(float time, std::string functionName);
     AnimationClip& Event(AnimationEvent e);
 

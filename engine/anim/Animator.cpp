@@ -327,7 +327,10 @@ void Animator::TakeTriggers(const AnimatorTransition& t) {
 }
 
 bool Animator::TryTransitions() {
+    const bool anyState = controller_->states[static_cast<size_t>(currentState_)].acceptsAnyState;
     for (const AnimatorTransition& t : controller_->anyStateTransitions) {
+        if (!anyState)
+            break;
         if (t.destination == currentState_ && !t.canTransitionToSelf)
             continue;
         if (t.hasExitTime && currentTime_ < t.exitTime)

@@ -56,6 +56,8 @@ struct AnimatorState {
     std::unique_ptr<BlendTree1D> blendTree;
     float speed = 1.0f;
     std::vector<AnimatorTransition> transitions;
+    /// False for end states (knocked out, dead): any-state transitions never leave them.
+    bool acceptsAnyState = true;
 };
 
 class AnimatorController {

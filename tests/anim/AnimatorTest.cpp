@@ -1,0 +1,207 @@
+#include "engine/anim/Animator.h"
+
+#include "common/SceneFixture.h"
+#include "engine/anim/AnimationEventReceiver.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/BrawlerClips.h"
+#include "engine/anim/Humanoid.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using engine::AnimationClip;
+using engine::Animator;
+using engine::AnimatorController;
+using engine::AnimatorParameterType;
+using engine::ConditionMode;
+using engine::HumanBone;
+
+// Records every "HitEvent" with the game time it arrived at.
+class HitRecorder : public engine::Component, public engine::AnimationEventReceiver {
+public:
+    HitRecorder() {
+        RegisterAnimationEvent("HitEvent", [this] { hits.push_back(engine::Time::time); });
+        RegisterAnimationEvent("SetTrailParent", [this](const engine::AnimationEvent& e) {
+            limbs.push_back(e.intParameter);
+        });
+    }
+    std::vector<double> hits;
+    std::vector<int> limbs;
+};
+
+// Idle (looping) and a 0.5 s "Attack" with its impact at 0.3 s, back to idle at its end.
+AnimatorController MakeController() {
+    AnimatorController c;
+    c.name = "Test";
+    AnimationClip idle("Idle", 1.0f, true);
+    idle.Key(0.0f, {{HumanBone::UpperLegR, {0, 0, 0}}});
+    AnimationClip attack("Attack", 0.5f, false);
+    attack.Key(0.0f, {{HumanBone::UpperLegR, {0, 0, 0}}});
+    attack.Key(0.3f, {{HumanBone::UpperLegR, {-90, 0, 0}}});
+    attack.Event(0.3f, "HitEvent");
+    AnimationClip ko("KO", 0.5f, false);
+    const int sIdle = c.AddState("Idle", &c.AddClip(std::move(idle)));
+    const int sAttack = c.AddState("Attack", &c.AddClip(std::move(attack)));
+    const int sKo = c.AddState("KO", &c.AddClip(std::move(ko)));
+    c.states[static_cast<size_t>(sKo)].acceptsAnyState = false;
+    c.AddParameter("Attack", AnimatorParameterType::Trigger);
+    c.AddParameter("KO", AnimatorParameterType::Trigger);
+    c.AddAnyStateTransition(sAttack, {{ConditionMode::If, "Attack", 0}}, 0.05f)
+        .canTransitionToSelf = true;
+    c.AddAnyStateTransition(sKo, {{ConditionMode::If, "KO", 0}}, 0.0f);
+    c.AddExitTransition(sAttack, sIdle, 1.0f, 0.1f);
+    return c;
+}
+
+class AnimatorTest : public testing_support::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        controller = MakeController();
+        LoadScene([this](engine::Scene& s) {
+            engine::SceneObject& o = s.CreateObject("Fighter");
+            engine::BuildHumanoid(o);
+            animator = o.AddComponent<Animator>(&controller);
+            recorder = o.AddComponent<HitRecorder>();
+            engine::SceneObject& other = s.CreateObject("Bystander");
+            bystander = other.AddComponent<HitRecorder>();
+        });
+        Frames(1);
+    }
+    AnimatorController controller;
+    Animator* animator = nullptr;
+    HitRecorder* recorder = nullptr;
+    HitRecorder* bystander = nullptr;
+};
+
+TEST(AnimatorDamping, DampedFloatsConvergeWithoutOvershootAtAnyFrameRate) {
+    struct Case {
+        float dampTime;
+        float fps;
+    };
+    const Case cases[] = {{0.1f, 60}, {0.1f, 30}, {0.2f, 60}, {0.2f, 144}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "damp " << c.dampTime << " fps " << c.fps);
+        Animator a;
+        const float dt = 1.0f / c.fps;
+        float previous = 0.0f;
+        float atDampTime = 0.0f;
+        for (float t = dt; t <= 5.0f * c.dampTime + 1e-4f; t += dt) {
+            a.SetFloat("InputMagnitude", 1.0f, c.dampTime, dt);
+            const float v = a.GetFloat("InputMagnitude");
+            EXPECT_GE(v, previous);
+            EXPECT_LE(v, 1.0f);
+            previous = v;
+            if (t <= c.dampTime + 1e-4f)
+                atDampTime = v;
+        }
+        // Part of the way after one damping time, settled after five, whatever the rate.
+        EXPECT_GT(atDampTime, 0.4f);
+        EXPECT_LT(atDampTime, 0.8f);
+        EXPECT_NEAR(previous, 1.0f, 0.01f);
+    }
+}
+
+TEST(AnimatorDamping, ZeroDampTimeSetsAtOnceAndZeroStepKeepsTheValue) {
+    Animator a;
+    a.SetFloat("Speed", 0.7f, 0.0f, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 0.7f);
+    a.SetFloat("Speed", 0.0f, 0.1f, 0.0f);  // a paused frame
+    EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 0.7f);
+    a.SetFloat("Speed", -0.4f);
+    EXPECT_FLOAT_EQ(a.GetFloat("Speed"), -0.4f);
+}
+
+TEST_F(AnimatorTest, ATriggerFiresItsTransitionOnceAndIsTaken) {
+    EXPECT_TRUE(animator->IsInState("Idle"));
+    animator->SetTrigger("Attack");
+    Frames(1);
+    EXPECT_TRUE(animator->IsInState("Attack"));
+    EXPECT_FALSE(animator->GetTrigger("Attack"));
+    Seconds(1.0f);
+    EXPECT_TRUE(animator->IsInState("Idle"));
+    EXPECT_EQ(recorder->hits.size(), 1u);  // one play, not a replay from a stale trigger
+}
+
+TEST_F(AnimatorTest, ATriggerNoTransitionTakesStaysSet) {
+    animator->SetTrigger("KO");
+    Frames(2);
+    ASSERT_TRUE(animator->IsInState("KO"));
+    animator->SetTrigger("Attack");
+    Seconds(1.0f);
+    EXPECT_TRUE(animator->IsInState("KO"));  // an end state is never left
+    EXPECT_TRUE(animator->GetTrigger("Attack"));
+    animator->ResetTrigger("Attack");
+    EXPECT_FALSE(animator->GetTrigger("Attack"));
+}
+
+TEST_F(AnimatorTest, ClipEventsFireOncePerPlayAtTheirTime) {
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(testing::Message() << "time scale " << scale);
+        recorder->hits.clear();
+        engine::Time::timeScale = scale;
+        animator->SetTrigger("Attack");
+        const double start = engine::Time::time;
+        Seconds(2.0f);
+        ASSERT_EQ(recorder->hits.size(), 1u);
+        // The frame that reaches 0.3 s of clip time (game time; each frame is dt × scale).
+        const double frame = (1.0 / 60.0) * scale;
+        EXPECT_GE(recorder->hits[0] - start, 0.3 - 1e-6);
+        EXPECT_LE(recorder->hits[0] - start, 0.3 + frame + 1e-6);
+        EXPECT_TRUE(bystander->hits.empty());  // only the animator's own object
+    }
+}
+
+TEST_F(AnimatorTest, RestartingAnAttackMidPlayPlaysItAgainWithItsOwnEvent) {
+    animator->SetTrigger("Attack");
+    Seconds(0.4f);
+    ASSERT_EQ(recorder->hits.size(), 1u);
+    animator->SetTrigger("Attack");
+    Seconds(1.0f);
+    EXPECT_EQ(recorder->hits.size(), 2u);
+}
+
+TEST_F(AnimatorTest, ADisabledAnimatorNeitherPosesNorSendsEvents) {
+    animator->SetTrigger("Attack");
+    Frames(1);
+    animator->SetEnabled(false);
+    engine::Transform* leg = animator->bone(HumanBone::UpperLegR);
+    ASSERT_NE(leg, nullptr);
+    const glm::quat held = leg->localRotation;
+    Seconds(1.0f);
+    EXPECT_TRUE(recorder->hits.empty());
+    EXPECT_FLOAT_EQ(glm::dot(held, leg->localRotation), 1.0f);
+}
+
+TEST_F(AnimatorTest, AFloatBlendsNeighbouringClips) {
+    AnimatorController c;
+    AnimationClip slow("Slow", 1.0f, true), fast("Fast", 1.0f, true);
+    slow.Key(0.0f, {{HumanBone::Spine, {0, 0, 0}}});
+    fast.Key(0.0f, {{HumanBone::Spine, {40, 0, 0}}});
+    engine::BlendTree1D tree;
+    tree.parameter = "Speed";
+    tree.children = {{&c.AddClip(std::move(fast)), 1.0f, 1.0f},
+                     {&c.AddClip(std::move(slow)), 0.0f, 1.0f}};
+    c.AddBlendState("Move", std::move(tree));
+    Animator& a = *engine::CreateObject("Blended").AddComponent<Animator>(&c);
+    struct Case {
+        float speed;
+        float degrees;
+    };
+    for (const Case& k : {Case{-1.0f, 0.0f}, Case{0.0f, 0.0f}, Case{0.5f, 20.0f}, Case{1.0f, 40.0f},
+                          Case{3.0f, 40.0f}}) {
+        SCOPED_TRACE(k.speed);
+        a.SetFloat("Speed", k.speed);
+        a.Advance(0.01f);
+        const float deg = glm::degrees(glm::angle(a.pose()[HumanBone::Spine].rotation));
+        EXPECT_NEAR(deg, k.degrees, 0.5f);
+    }
+}
+
+}  // namespace
