@@ -1,15 +1,46 @@
 #include "game/player/AttackTrailController.h"
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/player/detail/PlayerEngine.h"
 
 namespace game {
 
-void AttackTrailController::Start() {}
-void AttackTrailController::SetTrailParent(int) {}
-void AttackTrailController::TrailIdle() {}
+AttackTrailController::AttackTrailController() {
+    RegisterAnimationEvent("SetTrailParent", [this](const engine::AnimationEvent& e) {
+        SetTrailParent(e.intParameter);
+    });
+    RegisterAnimationEvent("TrailIdle", [this] { TrailIdle(); });
+    RegisterAnimationEvent(
+        "SlowMotion", [this](const engine::AnimationEvent& e) { SlowMotion(e.floatParameter); });
+}
+
+void AttackTrailController::Start() {
+    TrailParticle = trail ? trail->gameObject().GetComponent<engine::ParticleSystem>() : nullptr;
+    TrailIdle();
+}
+
+void AttackTrailController::SetTrailParent(int type) {
+    engine::Transform* limb = LimbFor(type);
+    trail->SetParent(limb, true);
+    PunchPos->SetParent(trail->parent(), true);
+    trail->localPosition = glm::vec3{0.0f};
+    PunchPos->localPosition = glm::vec3{0.0f};
+    if (!detail::ParticlePlaying(TrailParticle))
+        detail::PlayParticle(TrailParticle);
+}
+
+void AttackTrailController::TrailIdle() {
+    if (detail::ParticlePlaying(TrailParticle))
+        detail::StopParticle(TrailParticle);
+}
+
 void AttackTrailController::SlowMotion(float time) {
     engine::Time::timeScale = time;
 }
+
 engine::Transform* AttackTrailController::LimbFor(int type) const {
     switch (type) {
         case 0:

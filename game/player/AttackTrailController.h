@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -9,8 +10,9 @@ class Transform;
 namespace game {
 
 /// Moves the strike trail onto whichever limb the attack animation strikes with.
-class AttackTrailController : public engine::Component {
+class AttackTrailController : public engine::Component, public engine::AnimationEventReceiver {
 public:
+    AttackTrailController();
     engine::Transform* trail = nullptr;
     engine::Transform* PunchPos = nullptr;
     engine::ParticleSystem* TrailParticle = nullptr;

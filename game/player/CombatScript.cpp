@@ -22,6 +22,10 @@ namespace game {
 
 CombatScript* CombatScript::Instance = nullptr;
 
+CombatScript::CombatScript() {
+    RegisterAnimationEvent("HitEvent", [this] { HitEvent(); });
+}
+
 void CombatScript::Start() {
     enemyManager = engine::Engine::Get().FindObjectOfType<EnemyManager>();
     animator = detail::FindAnimator(gameObject());

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/routine/Routine.h"
@@ -28,8 +29,9 @@ class MovementInput;
 class ParticleSystemScript;
 
 /// Turns the attack, counter and special-attack buttons into fights; takes the enemies' blows.
-class CombatScript : public engine::Component {
+class CombatScript : public engine::Component, public engine::AnimationEventReceiver {
 public:
+    CombatScript();
     static CombatScript* Instance;
     EnemyManager* enemyManager = nullptr;
     EnemyDetection* enemyDetection = nullptr;

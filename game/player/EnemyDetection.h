@@ -1,9 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/physics/LayerMask.h"
 
 #include <glm/glm.hpp>
-
-#include <cstdint>
 
 namespace engine {
 class Transform;
@@ -19,8 +18,8 @@ class MovementInput;
 class EnemyDetection : public engine::Component {
 public:
     MovementInput* movementInput = nullptr;
-    /// Physics layers the cast may hit, one bit per layer; only enemy bodies.
-    uint32_t layerMask = 0;
+    /// The physics layers the cast may hit; only enemy bodies.
+    engine::LayerMask layerMask;
     glm::vec3 inputDirection{0.0f};
     EnemyScript* currentTarget = nullptr;
     engine::Transform* Target = nullptr;

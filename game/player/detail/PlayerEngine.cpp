@@ -1,22 +1,61 @@
 #include "game/player/detail/PlayerEngine.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/CameraTargetGroup.h"
+#include "engine/render/ImpulseSource.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/VirtualCamera.h"
+
 namespace game::detail {
 
-engine::Animator* FindAnimator(engine::SceneObject&) {
-    return nullptr;
+engine::Animator* FindAnimator(engine::SceneObject& obj) {
+    return obj.GetComponent<engine::Animator>();
 }
-void SetTrigger(engine::Animator*, const std::string&) {}
-void SetFloat(engine::Animator*, const std::string&, float) {}
-void SetFloatDamped(engine::Animator*, const std::string&, float, float, float) {}
-void JoinGroup(engine::CameraTargetGroup*, engine::Transform&, float, float) {}
-void LeaveGroup(engine::CameraTargetGroup*, engine::Transform&) {}
-void SetShakeGain(engine::ImpulseSource*, float) {}
-void SetCameraActive(engine::VirtualCamera*, bool) {}
-void PlayOneShot(engine::AudioSource*, engine::AudioClip*) {}
-void PlayParticle(engine::ParticleSystem*) {}
-void StopParticle(engine::ParticleSystem*) {}
-bool ParticlePlaying(engine::ParticleSystem*) {
-    return false;
+void SetTrigger(engine::Animator* animator, const std::string& trigger) {
+    if (animator)
+        animator->SetTrigger(trigger);
+}
+void SetFloat(engine::Animator* animator, const std::string& name, float value) {
+    if (animator)
+        animator->SetFloat(name, value);
+}
+void SetFloatDamped(engine::Animator* animator, const std::string& name, float value,
+                    float dampSeconds, float deltaSeconds) {
+    if (animator)
+        animator->SetFloat(name, value, dampSeconds, deltaSeconds);
+}
+void JoinGroup(engine::CameraTargetGroup* group, engine::Transform& t, float weight, float radius) {
+    if (group)
+        group->AddMember(&t, weight, radius);
+}
+void LeaveGroup(engine::CameraTargetGroup* group, engine::Transform& t) {
+    if (group)
+        group->RemoveMember(&t);
+}
+void SetShakeGain(engine::ImpulseSource* source, float gain) {
+    if (source)
+        source->impulseDefinition.amplitudeGain = gain;
+}
+void SetCameraActive(engine::VirtualCamera* cam, bool active) {
+    if (cam)
+        cam->gameObject().SetActive(active);
+}
+void PlayOneShot(engine::AudioSource* source, engine::AudioClip* clip) {
+    if (source)
+        source->PlayOneShot(clip);
+}
+void PlayParticle(engine::ParticleSystem* particle) {
+    if (particle)
+        particle->Play(true);
+}
+void StopParticle(engine::ParticleSystem* particle) {
+    if (particle)
+        particle->Stop(true);
+}
+bool ParticlePlaying(engine::ParticleSystem* particle) {
+    return particle && particle->isPlaying();
 }
 
 }  // namespace game::detail
