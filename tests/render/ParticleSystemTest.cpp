@@ -1,0 +1,87 @@
+#include "engine/render/ParticleSystem.h"
+
+#include "common/SceneFixture.h"
+#include "engine/core/Scene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::ParticleSystem;
+
+class ParticleSystemTest : public testing_support::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        LoadScene([this](engine::Scene& s) {
+            engine::SceneObject& o = s.CreateObject("Hit");
+            parent = o.AddComponent<ParticleSystem>();
+            child = o.CreateChild("Sparks").AddComponent<ParticleSystem>();
+            for (ParticleSystem* p : {parent, child}) {
+                p->rateOverTime = 50.0f;
+                p->duration = 0.5f;
+                p->startLifetimeMin = p->startLifetimeMax = 0.4f;
+            }
+        });
+    }
+    ParticleSystem* parent = nullptr;
+    ParticleSystem* child = nullptr;
+};
+
+TEST_F(ParticleSystemTest, PlayAndStopReachTheChildrenAndStoppedParticlesLiveOut) {
+    parent->Play();
+    EXPECT_TRUE(child->isPlaying());
+    Seconds(0.2f);
+    EXPECT_GT(parent->particleCount(), 5);
+    EXPECT_GT(child->particleCount(), 5);
+    parent->Stop();
+    EXPECT_FALSE(parent->isPlaying());
+    EXPECT_FALSE(child->isPlaying());
+    const int alive = child->particleCount();
+    Frames(1);
+    EXPECT_GT(child->particleCount(), 0);
+    EXPECT_LE(child->particleCount(), alive);  // no new ones
+    Seconds(0.5f);
+    EXPECT_EQ(child->particleCount(), 0);
+
+    child->Play(false);  // alone
+    EXPECT_FALSE(parent->isPlaying());
+    Seconds(0.1f);
+    parent->Clear();  // with children by default
+    EXPECT_EQ(child->particleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, AOneShotEndsByItselfAndEmitAddsAtOnce) {
+    child->SetEnabled(false);
+    parent->Play(false);
+    Seconds(0.5f);
+    EXPECT_TRUE(parent->isPlaying());  // particles from the end of emission still alive
+    Seconds(0.5f);
+    EXPECT_FALSE(parent->isPlaying());
+    EXPECT_EQ(parent->particleCount(), 0);
+    parent->Emit(50);
+    EXPECT_EQ(parent->particleCount(), 50);
+    EXPECT_FALSE(parent->isPlaying());
+    parent->maxParticles = 60;
+    parent->Emit(50);
+    EXPECT_EQ(parent->particleCount(), 60);
+}
+
+TEST_F(ParticleSystemTest, ParticlesFallFadeAndStayInWorldSpace) {
+    parent->simulationSpace = engine::ParticleSimulationSpace::World;
+    parent->gravityModifier = 1.0f;
+    parent->startSpeedMin = parent->startSpeedMax = 0.0f;
+    parent->shapeRadius = 0.0f;
+    parent->startLifetimeMin = parent->startLifetimeMax = 1.0f;
+    parent->colorOverLifetime.keys = {{0.0f, {1, 1, 1, 1}}, {1.0f, {1, 1, 1, 0}}};
+    parent->transform().SetPosition({3, 0, 0});
+    parent->Emit(1);
+    parent->transform().SetPosition({-3, 0, 0});  // the emitter moves; the particle does not
+    parent->Simulate(0.5f);
+    const engine::Particle& p = parent->particles().front();
+    EXPECT_NEAR(parent->WorldPosition(p).x, 3.0f, 1e-5f);
+    EXPECT_NEAR(p.position.y, -9.81f * 0.25f, 1e-4f);
+    EXPECT_NEAR(p.color.a, 0.5f, 1e-4f);
+}
+
+}  // namespace
