@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace engine::gl {
 namespace {
@@ -282,6 +283,18 @@ float Font::MeasureWidth(std::string_view utf8, float pixelHeight) const {
         prev = cp;
     }
     return w * pixelHeight / bakeSize_;
+}
+
+const Font* Font::Shared(const std::string& path) {
+    static std::unordered_map<std::string, std::unique_ptr<Font>> cache;
+    auto it = cache.find(path);
+    if (it == cache.end()) {
+        auto font = std::make_unique<Font>();
+        if (path.empty() || !font->Load(path))
+            font.reset();
+        it = cache.emplace(path, std::move(font)).first;
+    }
+    return it->second.get();
 }
 
 std::string FindFontFile(FontRole role) {

@@ -48,7 +48,9 @@ public:
     const std::vector<uint8_t>& atlas() const { return atlas_; }
     const std::string& path() const { return path_; }
 
-    uint32_t texture = 0;  // set by whoever uploads the atlas
+    /// The font of `path` baked once per process (baking takes a tenth of a second);
+    /// nullptr when it cannot be loaded. Never freed.
+    static const Font* Shared(const std::string& path);
 
 private:
     std::vector<uint8_t> file_;

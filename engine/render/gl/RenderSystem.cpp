@@ -21,16 +21,14 @@ namespace {
 
 float gRenderScale = 1.0f;
 
-std::unique_ptr<gl::Font> LoadFont(gl::GlRenderer& r, gl::FontRole role) {
-    const std::string path = gl::FindFontFile(role);
-    auto font = std::make_unique<gl::Font>();
-    if (path.empty() || !font->Load(path)) {
-        RB_LOG_WARN("render: no usable font for {}; text stays blank",
+const gl::Font* LoadFont(gl::GlRenderer& r, gl::FontRole role, uint32_t* texture) {
+    const gl::Font* font = gl::Font::Shared(gl::FindFontFile(role));
+    if (!font) {
+        RB_LOG_WARN("render: no usable font for {}; that text stays blank",
                     role == gl::FontRole::Title ? "titles" : "text");
-        return font;
+        return nullptr;
     }
-    font->texture =
-        r.CreateAlphaTexture(font->atlasWidth(), font->atlasHeight(), font->atlas().data());
+    *texture = r.CreateAlphaTexture(font->atlasWidth(), font->atlasHeight(), font->atlas().data());
     return font;
 }
 
@@ -53,14 +51,18 @@ RenderSystem::RenderSystem(Window& window)
         RB_LOG_ERROR("render: the renderer did not start");
         return;
     }
-    titleFont_ = LoadFont(*renderer_, gl::FontRole::Title);
-    textFont_ = LoadFont(*renderer_, gl::FontRole::Text);
+    titleFont_ = LoadFont(*renderer_, gl::FontRole::Title, &titleTexture_);
+    textFont_ = LoadFont(*renderer_, gl::FontRole::Text, &textTexture_);
     overlay_ = std::make_unique<DevOverlay>(window);
     window.onRawEvent = [this](const void* e) { return overlay_ && overlay_->HandleEvent(e); };
 }
 
 RenderSystem::~RenderSystem() {
     window_.onRawEvent = nullptr;
+    if (renderer_) {
+        renderer_->DeleteTexture(titleTexture_);
+        renderer_->DeleteTexture(textTexture_);
+    }
 }
 
 void RenderSystem::RequestScreenshot(std::string path) {
@@ -101,7 +103,7 @@ void RenderSystem::DrawWorld() {
 void RenderSystem::DrawUi() {
     const glm::ivec2 size = window_.drawableSize();
     ui::Screen::size = glm::vec2(size);
-    gl::UiPainter painter(*renderer_, titleFont_.get(), textFont_.get());
+    gl::UiPainter painter(*renderer_, {titleFont_, titleTexture_}, {textFont_, textTexture_});
     painter.Paint(ui::Ui().BuildDrawList());
     painter.PaintSticks();
 }

@@ -61,7 +61,9 @@ private:
     Window& window_;
     std::unique_ptr<gl::GlRenderer> renderer_;
     std::unique_ptr<gl::FrameTimer> frameTimer_;
-    std::unique_ptr<gl::Font> titleFont_, textFont_;
+    const gl::Font* titleFont_ = nullptr;
+    const gl::Font* textFont_ = nullptr;
+    uint32_t titleTexture_ = 0, textTexture_ = 0;
     std::unique_ptr<DevOverlay> overlay_;
     bool ok_ = false;
     std::string screenshotPath_;

@@ -153,13 +153,17 @@ std::vector<GlyphQuad> LayoutText(const Font& font, std::string_view text, float
     return out;
 }
 
-const Font* UiPainter::FontFor(const std::string& name) const {
+bool FontFace::usable() const {
+    return font && texture && font->bakeSize() > 0.0f;
+}
+
+const FontFace* UiPainter::FontFor(const std::string& name) const {
     const std::string n = Lower(name);
     const bool title = n.find("bebas") != std::string::npos || n.find("title") != std::string::npos;
-    const Font* f = title ? title_ : text_;
-    if (!f || f->bakeSize() <= 0.0f)
-        f = title ? text_ : title_;
-    return f && f->bakeSize() > 0.0f ? f : nullptr;
+    const FontFace* f = title ? &title_ : &text_;
+    if (!f->usable())
+        f = title ? &text_ : &title_;
+    return f->usable() ? f : nullptr;
 }
 
 void UiPainter::Paint(const std::vector<ui::DrawItem>& items) {
@@ -187,8 +191,8 @@ void UiPainter::PaintImage(const ui::DrawItem& item) {
 
 void UiPainter::PaintText(const ui::DrawItem& item) {
     const ui::TextLabel& label = *item.text;
-    const Font* font = FontFor(label.font);
-    if (!font || !font->texture)
+    const FontFace* face = FontFor(label.font);
+    if (!face)
         return;
     const std::string text = label.renderedText();
     std::vector<glm::vec2> scales(size_t(label.characterCount()));
@@ -196,7 +200,7 @@ void UiPainter::PaintText(const ui::DrawItem& item) {
         scales[i] = glm::vec2(label.charScale(int(i)));
     const float px = label.fontSize * item.scale.y;
     const std::vector<GlyphQuad> quads =
-        LayoutText(*font, text, px, item.rect, label.alignment, scales);
+        LayoutText(*face->font, text, px, item.rect, label.alignment, scales);
     // Large text gets a dark outline so it reads over the bright arena.
     const float mode = px >= 22.0f ? 2.0f : 1.0f;
     std::vector<UiVertex> verts;
@@ -209,7 +213,7 @@ void UiPainter::PaintText(const ui::DrawItem& item) {
             {{q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y}, item.color, {0, 0}, {0, 0}, 0.0f, mode}};
         verts.insert(verts.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
     }
-    renderer_.UiTriangles(verts, font->texture);
+    renderer_.UiTriangles(verts, face->texture);
 }
 
 void UiPainter::PaintSticks() {

@@ -40,22 +40,29 @@ std::vector<GlyphQuad> LayoutText(const Font& font, std::string_view text, float
                                   const ui::Rect& rect, ui::TextAlignment alignment,
                                   const std::vector<glm::vec2>& charScales);
 
+/// A baked font and its atlas texture in the current context.
+struct FontFace {
+    const Font* font = nullptr;
+    uint32_t texture = 0;
+    bool usable() const;
+};
+
 class UiPainter {
 public:
-    UiPainter(GlRenderer& renderer, const Font* title, const Font* text)
+    UiPainter(GlRenderer& renderer, FontFace title, FontFace text)
         : renderer_(renderer), title_(title), text_(text) {}
     void Paint(const std::vector<ui::DrawItem>& items);
     /// The sticks of the live canvases: a ring and a knob offset by the stick's value.
     void PaintSticks();
 
 private:
-    const Font* FontFor(const std::string& name) const;
+    const FontFace* FontFor(const std::string& name) const;
     void PaintImage(const ui::DrawItem& item);
     void PaintText(const ui::DrawItem& item);
 
     GlRenderer& renderer_;
-    const Font* title_;
-    const Font* text_;
+    FontFace title_;
+    FontFace text_;
 };
 
 }  // namespace engine::gl
