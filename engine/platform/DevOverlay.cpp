@@ -86,8 +86,7 @@ void DevOverlay::Draw(float frameMs, int drawCalls, long long triangles) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(360, 420), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin("Developer (F1)")) {
+    if (ImGui::Begin("Developer (F1)", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::Text("frame %.2f ms  (%.0f fps)", frameMs, frameMs > 0 ? 1000.0f / frameMs : 0.0f);
         ImGui::Text("draw calls %d  triangles %lld", drawCalls, triangles);
         ImGui::Text("components %zu  frame %lld", Engine::Get().componentCount(),

@@ -17,7 +17,9 @@
 namespace engine::gl {
 namespace {
 
-// Shared by the lit pass and the outline pass; the outline pushes the shell out along the
+// Shared by the lit pass and the outline pass. Everything per draw arrives as instance
+// attributes, so a whole frame of parts is a handful of instanced draws (llvmpipe pays
+// per draw call far more than per triangle). The outline pushes the shell out along the
 // smoothed normal by a fixed share of the eye distance, so its width stays about the same
 // on screen and hard edges (boxes) do not crack.
 const char* kMeshVs = R"(
@@ -25,25 +27,41 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec3 aSmooth;
-uniform mat4 uModel;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec4 iTint;
+layout(location = 13) in vec4 iEmissionLit;
+layout(location = 14) in vec4 iUvST;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uUvST;
 uniform vec3 uEye;
 uniform float uOutline;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec4 vTint;
+flat out vec4 vEmissionLit;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vNormal = normalize(uNormalMat * aNormal);
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    mat3 normalMat = mat3(iNormal0, iNormal1, iNormal2);
+    vec4 w = model * vec4(aPos, 1.0);
+    vNormal = normalize(normalMat * aNormal);
     if (uOutline > 0.0) {
         // aSmooth is longer than 1 at hard corners so every face moves out by the width.
-        vec3 s = normalize(uNormalMat * aSmooth) * length(aSmooth);
+        vec3 s = normalize(normalMat * aSmooth) * length(aSmooth);
         w.xyz += s * uOutline * distance(uEye, w.xyz);
     }
     vWorld = w.xyz;
-    vUv = aUv * uUvST.xy + uUvST.zw;
+    vUv = aUv * iUvST.xy + iUvST.zw;
+    vColor = iColor;
+    vTint = iTint;
+    vEmissionLit = iEmissionLit;
     gl_Position = uViewProj * w;
 }
 )";
@@ -53,23 +71,22 @@ const char* kToonFs = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
+flat in vec4 vColor;
+flat in vec4 vTint;
+flat in vec4 vEmissionLit;
 uniform sampler2D uTex;
-uniform vec4 uColor;
-uniform vec4 uTint;
-uniform vec3 uEmission;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform float uLit;
 out vec4 fragColor;
 void main() {
     vec4 tex = texture(uTex, vUv);
-    vec3 base = uColor.rgb * tex.rgb;
+    vec3 base = vColor.rgb * tex.rgb;
     vec3 col = base;
-    if (uLit > 0.5) {
+    if (vEmissionLit.w > 0.5) {
         vec3 n = normalize(vNormal);
         float ndl = dot(n, uLightDir);
         float light = 0.6 * smoothstep(-0.05, 0.05, ndl) + 0.4 * smoothstep(0.5, 0.58, ndl);
@@ -79,19 +96,22 @@ void main() {
         vec3 amb = uAmbient * mix(0.75, 1.15, n.y * 0.5 + 0.5);
         col = base * (amb + uLightColor * light) + rim * 0.28 * uLightColor;
     }
-    col = col * uTint.rgb + uEmission;
+    col = col * vTint.rgb + vEmissionLit.rgb;
     float fog = smoothstep(uFog.x, uFog.y, distance(uEye, vWorld));
-    fragColor = vec4(mix(col, uFogColor, fog * 0.85), uColor.a * tex.a);
+    fragColor = vec4(mix(col, uFogColor, fog * 0.85), vColor.a * tex.a);
 }
 )";
 
+// The ink is the part's own colour, darkened.
 const char* kOutlineFs = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
-uniform vec4 uColor;
+flat in vec4 vColor;
+flat in vec4 vTint;
+flat in vec4 vEmissionLit;
 out vec4 fragColor;
-void main() { fragColor = uColor; }
+void main() { fragColor = vec4(vColor.rgb * vTint.rgb * 0.22, 1.0); }
 )";
 
 const char* kFxVs = R"(
@@ -239,6 +259,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
     glDeleteVertexArrays(1, &skyVao_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &softDisc_);
     glDeleteFramebuffers(1, &sceneFbo_);
@@ -307,8 +328,31 @@ bool GlRenderer::Init(bool gles) {
                               reinterpret_cast<void*>(uiAttribs[i].offset));
     }
     glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &instanceVbo_);
     glBindVertexArray(0);
     return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::BindInstances(size_t byteOffset) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const struct {
+        GLuint location;
+        int size;
+        size_t offset;
+    } attribs[] = {
+        {4, 4, offsetof(Instance, model)},      {5, 4, offsetof(Instance, model) + 16},
+        {6, 4, offsetof(Instance, model) + 32}, {7, 4, offsetof(Instance, model) + 48},
+        {8, 3, offsetof(Instance, normal0)},    {9, 3, offsetof(Instance, normal1)},
+        {10, 3, offsetof(Instance, normal2)},   {11, 4, offsetof(Instance, color)},
+        {12, 4, offsetof(Instance, tint)},      {13, 4, offsetof(Instance, emissionLit)},
+        {14, 4, offsetof(Instance, uvST)},
+    };
+    for (const auto& a : attribs) {
+        glEnableVertexAttribArray(a.location);
+        glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(byteOffset + a.offset));
+        glVertexAttribDivisor(a.location, 1);
+    }
 }
 
 void GlRenderer::UploadMesh(PrimitiveShape shape) {
@@ -524,17 +568,57 @@ void GlRenderer::FinishScene() {
         const bool ta = a.surface.color.a < 0.999f, tb = b.surface.color.a < 0.999f;
         if (ta != tb)
             return !ta;
-        return a.shape < b.shape;
+        if (a.shape != b.shape)
+            return a.shape < b.shape;
+        if (a.surface.texture != b.surface.texture)
+            return a.surface.texture < b.surface.texture;
+        return a.surface.outline > b.surface.outline;
     });
 
-    toon_->Use();
-    const int uModel = toon_->Uniform("uModel"), uNormalMat = toon_->Uniform("uNormalMat"),
-              uUvST = toon_->Uniform("uUvST"), uColor = toon_->Uniform("uColor"),
-              uTint = toon_->Uniform("uTint"), uEmission = toon_->Uniform("uEmission"),
-              uLit = toon_->Uniform("uLit");
-    glUniformMatrix4fv(toon_->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniform3fv(toon_->Uniform("uEye"), 1, glm::value_ptr(eye_));
-    glUniform1f(toon_->Uniform("uOutline"), 0.0f);
+    // Groups of one shape, texture and outline choice become one instanced draw each.
+    // The instance data of the whole frame goes up in one buffer.
+    instances_.clear();
+    groups_.clear();
+    for (const MeshDraw& d : draws_) {
+        const bool transparent = d.surface.color.a < 0.999f;
+        const uint32_t tex = d.surface.texture ? d.surface.texture : white_;
+        const bool outline = d.surface.outline && !transparent;
+        if (groups_.empty() || groups_.back().shape != d.shape || groups_.back().texture != tex ||
+            groups_.back().outline != outline || groups_.back().transparent != transparent)
+            groups_.push_back({d.shape, tex, outline, transparent, int32_t(instances_.size()), 0});
+        ++groups_.back().count;
+        Instance in;
+        in.model = d.model;
+        const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        in.normal0 = n[0];
+        in.normal1 = n[1];
+        in.normal2 = n[2];
+        in.color = d.surface.color;
+        in.tint = d.surface.tint;
+        in.emissionLit = glm::vec4(d.surface.emission, d.surface.lit ? 1.0f : 0.0f);
+        in.uvST = {d.surface.uvScale, d.surface.uvOffset};
+        instances_.push_back(in);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)),
+                 instances_.data(), GL_STREAM_DRAW);
+
+    auto drawGroup = [&](const Group& g) {
+        const MeshBuffers& mb = meshes_[static_cast<size_t>(g.shape)];
+        glBindVertexArray(mb.vao);
+        BindInstances(size_t(g.first) * sizeof(Instance));
+        glDrawElementsInstanced(GL_TRIANGLES, mb.indexCount, GL_UNSIGNED_INT, nullptr, g.count);
+        ++stats_.drawCalls;
+        stats_.triangles += int64_t(mb.indexCount / 3) * g.count;
+    };
+
+    auto setCommon = [&](const Shader& sh, float outline) {
+        sh.Use();
+        glUniformMatrix4fv(sh.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+        glUniform3fv(sh.Uniform("uEye"), 1, glm::value_ptr(eye_));
+        glUniform1f(sh.Uniform("uOutline"), outline);
+    };
+    setCommon(*toon_, 0.0f);
     glUniform3fv(toon_->Uniform("uLightDir"), 1, glm::value_ptr(towardLight_));
     glUniform3fv(toon_->Uniform("uLightColor"), 1, glm::value_ptr(lightColor_));
     glUniform3fv(toon_->Uniform("uAmbient"), 1, glm::value_ptr(ambient_));
@@ -542,70 +626,28 @@ void GlRenderer::FinishScene() {
     glUniform2f(toon_->Uniform("uFog"), 30.0f, 90.0f);
     glUniform1i(toon_->Uniform("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
-
-    PrimitiveShape bound = PrimitiveShape::Count;
-    uint32_t boundTex = 0;
     bool blending = false;
-    for (const MeshDraw& d : draws_) {
-        const MeshBuffers& mb = meshes_[static_cast<size_t>(d.shape)];
-        if (d.shape != bound) {
-            glBindVertexArray(mb.vao);
-            bound = d.shape;
-        }
-        const uint32_t tex = d.surface.texture ? d.surface.texture : white_;
-        if (tex != boundTex) {
-            glBindTexture(GL_TEXTURE_2D, tex);
-            boundTex = tex;
-        }
-        const bool transparent = d.surface.color.a < 0.999f;
-        if (transparent && !blending) {
+    for (const Group& g : groups_) {
+        if (g.transparent && !blending) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
             blending = true;
         }
-        const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(d.model));
-        glUniformMatrix3fv(uNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform4f(uUvST, d.surface.uvScale.x, d.surface.uvScale.y, d.surface.uvOffset.x,
-                    d.surface.uvOffset.y);
-        glUniform4fv(uColor, 1, glm::value_ptr(d.surface.color));
-        glUniform4fv(uTint, 1, glm::value_ptr(d.surface.tint));
-        glUniform3fv(uEmission, 1, glm::value_ptr(d.surface.emission));
-        glUniform1f(uLit, d.surface.lit ? 1.0f : 0.0f);
-        glDrawElements(GL_TRIANGLES, mb.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += mb.indexCount / 3;
+        glBindTexture(GL_TEXTURE_2D, g.texture);
+        drawGroup(g);
     }
-    if (blending)
+    if (blending) {
         glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
 
     // Outline shells: back faces of a slightly grown copy, drawn behind the lit surface.
     glCullFace(GL_FRONT);
-    outline_->Use();
-    const int oModel = outline_->Uniform("uModel"), oNormalMat = outline_->Uniform("uNormalMat"),
-              oColor = outline_->Uniform("uColor");
-    glUniformMatrix4fv(outline_->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniform3fv(outline_->Uniform("uEye"), 1, glm::value_ptr(eye_));
-    glUniform1f(outline_->Uniform("uOutline"), OutlineWorldPerDistance(proj_, sceneSize_.y));
-    glUniform4f(outline_->Uniform("uUvST"), 1, 1, 0, 0);
-    bound = PrimitiveShape::Count;
-    for (const MeshDraw& d : draws_) {
-        if (!d.surface.outline || d.surface.color.a < 0.999f)
-            continue;
-        const MeshBuffers& mb = meshes_[static_cast<size_t>(d.shape)];
-        if (d.shape != bound) {
-            glBindVertexArray(mb.vao);
-            bound = d.shape;
-        }
-        const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
-        glUniformMatrix4fv(oModel, 1, GL_FALSE, glm::value_ptr(d.model));
-        glUniformMatrix3fv(oNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-        const glm::vec3 ink = glm::vec3(d.surface.color) * glm::vec3(d.surface.tint) * 0.22f;
-        glUniform4f(oColor, ink.r, ink.g, ink.b, 1.0f);
-        glDrawElements(GL_TRIANGLES, mb.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += mb.indexCount / 3;
-    }
+    setCommon(*outline_, OutlineWorldPerDistance(proj_, sceneSize_.y));
+    for (const Group& g : groups_)
+        if (g.outline)
+            drawGroup(g);
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
 

@@ -116,12 +116,25 @@ private:
         glm::vec2 uv;
         glm::vec4 color;
     };
+    struct Instance {
+        glm::mat4 model;
+        glm::vec3 normal0, normal1, normal2;
+        glm::vec4 color, tint, emissionLit;
+        glm::vec4 uvST;
+    };
+    struct Group {
+        PrimitiveShape shape;
+        uint32_t texture;
+        bool outline, transparent;
+        int32_t first, count;
+    };
     struct UiBatch {
         uint32_t texture;
         int32_t first, count;
     };
 
     void UploadMesh(PrimitiveShape shape);
+    void BindInstances(size_t byteOffset);
     void EnsureSceneTarget();
     void DrawSky();
     void FlushFx(std::vector<FxVertex>& verts, bool additive);
@@ -131,7 +144,7 @@ private:
     std::unique_ptr<Shader> toon_, outline_, fx_, ui_, sky_;
     std::array<MeshBuffers, static_cast<size_t>(PrimitiveShape::Count)> meshes_{};
     uint32_t fxVao_ = 0, fxVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
-    uint32_t white_ = 0, softDisc_ = 0;
+    uint32_t white_ = 0, softDisc_ = 0, instanceVbo_ = 0;
     uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     glm::ivec2 sceneTargetSize_{0};
 
@@ -143,6 +156,8 @@ private:
     glm::vec3 skyTop_{0.36f, 0.56f, 0.85f}, skyHorizon_{0.85f, 0.9f, 0.95f};
 
     std::vector<MeshDraw> draws_;
+    std::vector<Instance> instances_;
+    std::vector<Group> groups_;
     std::vector<FxVertex> fxAlpha_, fxAdditive_, shadows_;
     std::vector<UiVertex> ui_verts_;
     std::vector<UiBatch> uiBatches_;
