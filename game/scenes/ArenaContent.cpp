@@ -1,6 +1,10 @@
 #include "game/scenes/ArenaContent.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Progressor.h"
@@ -14,6 +18,7 @@
 #include "game/arena/LevelProgress.h"
 #include "game/scenes/GameSceneRefs.h"
 
+#include <cmath>
 #include <string>
 
 namespace game {
@@ -27,10 +32,130 @@ void BuildEnemy(engine::SceneObject& root, EnemyKind /*kind*/, bool dummy) {
     root.tag = "Enemy";
     auto* enemy = root.AddComponent<EnemyScript>();
     enemy->isDummy = dummy;
+    root.AddComponent<FightCameraMember>();
 }
 
-void BuildArena(engine::SceneObject& arena, int /*variant*/) {
-    arena.CreateChild("Ground");
+engine::Material* Paint(const std::string& name, glm::vec4 color, glm::vec4 glow = {0, 0, 0, 1}) {
+    engine::Material* m = engine::Material::Shared("arena/" + name);
+    m->SetColor(color);
+    m->SetColor(engine::Material::kEmissionColor, glow);
+    return m;
+}
+
+engine::MeshRenderer& Shape(engine::SceneObject& parent, const std::string& name,
+                            engine::MeshPrimitive primitive, glm::vec3 position, glm::vec3 size,
+                            engine::Material* material, glm::vec3 eulerDegrees = glm::vec3{0.0f}) {
+    engine::SceneObject& o = parent.CreateChild(name);
+    o.transform().localPosition = position;
+    o.transform().localRotation = engine::EulerToQuat(eulerDegrees);
+    auto* r = o.AddComponent<engine::MeshRenderer>();
+    r->mesh.primitive = primitive;
+    r->mesh.size = size;
+    r->SetSharedMaterial(material);
+    return *r;
+}
+
+/// Points on a circle of `radius`, `count` of them, starting at `phaseDegrees`.
+glm::vec3 OnCircle(float radius, int i, int count, float phaseDegrees = 0.0f) {
+    const float a = glm::radians(phaseDegrees + 360.0f * static_cast<float>(i) / count);
+    return {radius * std::cos(a), 0.0f, radius * std::sin(a)};
+}
+
+// Four looks for the ring: a dojo with ropes, a night street, a beach, a lava pit. The
+// ground is a wide box whose top sits at y = 0, where movers and fallen bodies rest.
+void BuildArena(engine::SceneObject& arena, int variant) {
+    using P = engine::MeshPrimitive;
+    engine::SceneObject& ground = arena.CreateChild("Ground");
+    ground.transform().localPosition = {0.0f, -0.5f, 0.0f};
+    auto* box = ground.AddComponent<engine::BoxCollider>();
+    box->size = {60.0f, 1.0f, 60.0f};
+    const glm::vec4 floorColors[] = {{0.62f, 0.44f, 0.27f, 1},
+                                     {0.25f, 0.26f, 0.3f, 1},
+                                     {0.93f, 0.83f, 0.6f, 1},
+                                     {0.18f, 0.14f, 0.13f, 1}};
+    auto* floor = ground.AddComponent<engine::MeshRenderer>();
+    floor->mesh.primitive = P::Box;
+    floor->mesh.size = {60.0f, 1.0f, 60.0f};
+    floor->SetSharedMaterial(Paint("floor" + std::to_string(variant), floorColors[variant]));
+
+    switch (variant) {
+        case 0: {  // dojo: red mat, corner posts and ropes
+            Shape(arena, "Mat", P::Cylinder, {0, 0.01f, 0}, {16.0f, 0.01f, 16.0f},
+                  Paint("mat", {0.75f, 0.12f, 0.1f, 1}));
+            engine::Material* post = Paint("post", {0.9f, 0.9f, 0.85f, 1});
+            engine::Material* rope = Paint("rope", {0.95f, 0.8f, 0.2f, 1});
+            for (int i = 0; i < 4; ++i) {
+                const glm::vec3 c = OnCircle(11.3f, i, 4, 45.0f);
+                Shape(arena, "Post", P::Cylinder, c + glm::vec3{0, 0.8f, 0}, {0.3f, 0.8f, 0.3f},
+                      post);
+                const glm::vec3 side = OnCircle(8.0f, i, 4);
+                for (float h : {0.6f, 1.1f})
+                    Shape(arena, "Rope", P::Box, side + glm::vec3{0, h, 0}, {0.06f, 0.06f, 16.0f},
+                          rope, {0.0f, 90.0f * static_cast<float>(i), 0.0f});
+            }
+            break;
+        }
+        case 1: {  // street: painted circle, crates and lamp posts
+            Shape(arena, "Paint", P::Cylinder, {0, 0.01f, 0}, {15.0f, 0.01f, 15.0f},
+                  Paint("line", {0.95f, 0.85f, 0.1f, 1}));
+            Shape(arena, "Asphalt", P::Cylinder, {0, 0.02f, 0}, {14.4f, 0.01f, 14.4f},
+                  Paint("asphalt", {0.22f, 0.22f, 0.25f, 1}));
+            engine::Material* crate = Paint("crate", {0.55f, 0.36f, 0.16f, 1});
+            engine::Material* lamp = Paint("lamp", {1.0f, 0.95f, 0.7f, 1}, {1.0f, 0.9f, 0.5f, 1});
+            for (int i = 0; i < 6; ++i) {
+                const glm::vec3 c = OnCircle(10.5f, i, 6, 15.0f);
+                Shape(arena, "Crate", P::Box, c + glm::vec3{0, 0.5f, 0}, glm::vec3{1.0f}, crate,
+                      {0.0f, 20.0f * static_cast<float>(i), 0.0f});
+                const glm::vec3 l = OnCircle(12.5f, i, 6, 45.0f);
+                Shape(arena, "LampPost", P::Cylinder, l + glm::vec3{0, 2.0f, 0},
+                      {0.15f, 2.0f, 0.15f}, Paint("steel", {0.4f, 0.42f, 0.45f, 1}));
+                Shape(arena, "Lamp", P::Sphere, l + glm::vec3{0, 4.1f, 0}, glm::vec3{0.5f}, lamp);
+            }
+            break;
+        }
+        case 2: {  // beach: sea around the sand, palms
+            Shape(arena, "Sea", P::Box, {0, -0.05f, 0}, {200.0f, 0.1f, 200.0f},
+                  Paint("sea", {0.15f, 0.55f, 0.8f, 1}));
+            engine::Material* trunk = Paint("trunk", {0.5f, 0.35f, 0.2f, 1});
+            engine::Material* leaves = Paint("leaves", {0.2f, 0.65f, 0.25f, 1});
+            for (int i = 0; i < 5; ++i) {
+                const glm::vec3 c = OnCircle(12.0f, i, 5, 10.0f);
+                Shape(arena, "Trunk", P::Cylinder, c + glm::vec3{0, 2.0f, 0}, {0.35f, 2.0f, 0.35f},
+                      trunk, {8.0f, 0.0f, 6.0f});
+                Shape(arena, "Crown", P::Sphere, c + glm::vec3{0.4f, 4.2f, 0.3f},
+                      {2.2f, 0.9f, 2.2f}, leaves);
+            }
+            break;
+        }
+        default: {  // lava pit: glowing rocks and dark spires
+            engine::Material* rock =
+                Paint("lavarock", {1.0f, 0.35f, 0.05f, 1}, {0.9f, 0.3f, 0.0f, 1});
+            engine::Material* spire = Paint("spire", {0.25f, 0.2f, 0.22f, 1});
+            for (int i = 0; i < 8; ++i) {
+                const glm::vec3 c = OnCircle(10.0f + static_cast<float>(i % 2) * 2.5f, i, 8, 20.0f);
+                Shape(arena, "Rock", P::Sphere, c + glm::vec3{0, 0.2f, 0}, {1.4f, 0.6f, 1.2f},
+                      rock);
+                Shape(arena, "Spire", P::Cone, c * 1.25f + glm::vec3{0, 1.5f, 0},
+                      {1.2f, 3.0f, 1.2f}, spire);
+            }
+            break;
+        }
+    }
+}
+
+engine::Prefab FloorPrefab() {
+    return {"Floor", [](engine::SceneObject& root) {
+                auto* slab = root.AddComponent<engine::MeshRenderer>();
+                slab->mesh.primitive = engine::MeshPrimitive::Box;
+                slab->mesh.size = {3.0f, 0.25f, 3.0f};
+                slab->SetSharedMaterial(Paint("floorslab", {0.85f, 0.9f, 1.0f, 0.6f}));
+                engine::SceneObject& label = root.CreateChild("Label");
+                label.transform().localPosition = {0.0f, 0.2f, -1.6f};
+                label.transform().localScale = glm::vec3{0.01f};
+                auto* text = label.AddComponent<engine::ui::TextLabel>();
+                text->font = "BebasNeue";
+                text->fontSize = 72.0f;
+            }};
 }
 
 }  // namespace
@@ -55,10 +180,15 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
         variants.push_back(&arena);
     }
 
+    // The column of multiplier floors; the last enemy's death moves it under the body.
     engine::SceneObject& floors = scene.CreateObject("Floors");
     refs.floors = floors.AddComponent<CreateFloors>();
     refs.floors->Difference = refs.config.FloorDifference;
     refs.floors->NoOfFloors = refs.config.NoOfFloors;
+    refs.floors->FloorPrefab = FloorPrefab();
+    refs.floors->FloorTemplate = &engine::Instantiate(refs.floors->FloorPrefab, {0.0f, 0.0f, 0.0f},
+                                                      {1, 0, 0, 0}, &floors.transform());
+    refs.floors->Create();
 
     engine::SceneObject& director = scene.CreateObject("EnemyManager");
     auto* roster = director.AddComponent<LevelDataAsset>();
@@ -144,7 +274,5 @@ void BuildArenaHud(engine::Scene&, GameSceneRefs& refs) {
     refs.warningImage = flash;
     refs.enemyManager->WarningImage = flash;
 }
-
-void BuildCameraContent(engine::Scene&, GameSceneRefs&) {}
 
 }  // namespace game

@@ -33,5 +33,14 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs);
 void BuildArenaHud(engine::Scene& scene, GameSceneRefs& refs);
 /// Fight, after-fight and final-blow cameras, target groups, impulse source.
 void BuildCameraContent(engine::Scene& scene, GameSceneRefs& refs);
+/// Connects the arena to the player once both are built: the director's cameras and the
+/// fight camera's group (player and enemies).
+void WireArena(GameSceneRefs& refs);
+
+/// On an enemy template: joins the fight camera's group when the enemy enters the fight.
+class FightCameraMember : public engine::Component {
+public:
+    void Start() override;
+};
 
 }  // namespace game

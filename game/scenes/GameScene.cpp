@@ -19,6 +19,7 @@ void BuildGameScene(engine::Scene& scene) {
     BuildPlayerContent(scene, refs);
     BuildHudContent(scene, refs);
     BuildArenaHud(scene, refs);
+    WireArena(refs);
 }
 
 }  // namespace game
