@@ -7,6 +7,7 @@
 #include "engine/ui/TweenAnimation.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UiTweens.h"
+#include "game/services/AdManager.h"
 
 #include <string>
 
@@ -27,6 +28,9 @@ void HitManager::Start() {
 void HitManager::OnDestroy() {
     if (Instance == this)
         Instance = nullptr;
+    // Booster and free-upgrade rewards still pending on the kept-alive ad façade.
+    if (AdManager::Instance)
+        AdManager::Instance->RewardedAdCompleted.RemoveListenersOf(this);
 }
 
 void HitManager::StartCombo() {
