@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Progressor.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/TweenAnimation.h"
@@ -79,7 +80,8 @@ void LevelComplete::ShowLevelComplete() {
     }
     const int level = CurrentLevel();
     HeaderText->text = "Level " + std::to_string(level) + " Complete";
-    const float enemies = LevelProgress::Instance ? LevelProgress::Instance->ProgressTo() : 0.0f;
+    const LevelProgress* bar = LevelProgress::Instance;
+    const float enemies = bar && bar->progressor ? bar->progressor->toValue : 0.0f;
     ShowUI(Score(HitManager::Instance->MaxCombo, HitManager::Instance->CurrentUpgrade, enemies));
     Show2xReward();
     if (!AdManager::Instance || AdManager::IsRewardedReady())

@@ -1,6 +1,7 @@
 #include "game/progression/UpgradePanel.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/NumberFormat.h"
 #include "engine/ui/TextLabel.h"
 #include "game/progression/MoneyManager.h"
 #include "game/services/AdManager.h"
@@ -16,7 +17,7 @@ float Price(float step, int32_t level) {
 }
 
 std::string PriceText(float price) {
-    return fmt::format("{}", price);
+    return engine::ui::FormatGeneral(price);
 }
 
 std::string LevelText(int32_t level, const char* separator) {

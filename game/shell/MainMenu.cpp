@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include "engine/tween/Tweens.h"
+#include "engine/ui/NumberFormat.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIView.h"
 #include "game/arena/EnemyManager.h"
@@ -24,18 +25,6 @@ namespace {
 constexpr float kBlackScreenDelaySeconds = 1.0f;
 constexpr float kCounterSeconds = 1.0f;
 
-// The counters' numeric patterns: rounded to a whole number, at least as many digits as the
-// pattern has digit places ("0#": 5 shows as "05", 250 as "250").
-std::string FormatNumber(float value, const std::string& format) {
-    const long long whole = std::llround(value);
-    int zeros = 0;
-    for (char c : format)
-        zeros += (c == '0' || c == '#') ? 1 : 0;
-    std::string digits = std::to_string(whole < 0 ? -whole : whole);
-    if (static_cast<int>(digits.size()) < zeros)
-        digits.insert(0, static_cast<size_t>(zeros) - digits.size(), '0');
-    return whole < 0 ? "-" + digits : digits;
-}
 }  // namespace
 
 void MainMenu::Awake() {
@@ -84,7 +73,7 @@ void MainMenu::TextCounter(float start, float end, engine::ui::TextLabel* text,
         return;
     // The tween dies with the label's object, so a counter never writes a freed label.
     engine::tween::Value(start, end, kCounterSeconds, [text, format](float value) {
-        text->text = FormatNumber(value, format);
+        text->text = engine::ui::FormatNumber(value, format);
     }).SetLink(&text->gameObject());
 }
 

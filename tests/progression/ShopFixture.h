@@ -5,6 +5,7 @@
 #include "common/SceneFixture.h"
 #include "common/ScriptedAds.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Progressor.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIButton.h"
@@ -102,7 +103,11 @@ protected:
         mainView = MakeView(canvas, "Menu", "Main", false);
         menu->CurrentView = mainView;
 
-        level = s.CreateObject("Level").AddComponent<game::LevelProgress>();
+        auto& bar = canvas.CreateChild("LevelBar");
+        level = bar.AddComponent<game::LevelProgress>();
+        level->CurrentText = bar.CreateChild("Current").AddComponent<engine::ui::TextLabel>();
+        level->NextText = bar.CreateChild("Next").AddComponent<engine::ui::TextLabel>();
+        level->progressor = bar.AddComponent<engine::ui::Progressor>();
 
         auto& wallet = s.CreateObject("Wallet");
         money = wallet.AddComponent<game::MoneyManager>();
