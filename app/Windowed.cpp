@@ -1,5 +1,6 @@
 #include "app/Windowed.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Window.h"
@@ -72,6 +73,9 @@ int RunWindowed(const Options& options) {
         }
     };
     engine::ui::Screen::size = glm::vec2(window->drawableSize());
+    // Sound only in a real window; screenshots and headless runs stay silent.
+    if (!screenshot)
+        engine::AudioEngine::Get().OpenDevice();
 
     engine::Engine& engine = engine::Engine::Get();
     engine.Reset(options.seed);

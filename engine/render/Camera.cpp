@@ -34,10 +34,10 @@ glm::vec3 Camera::up() const {
     return transform().up();
 }
 int Camera::pixelWidth() const {
-    return Screen::width;
+    return Screen::width();
 }
 int Camera::pixelHeight() const {
-    return Screen::height;
+    return Screen::height();
 }
 float Camera::aspect() const {
     return Screen::aspect();

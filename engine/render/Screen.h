@@ -1,12 +1,16 @@
 #pragma once
-// Size of the drawable surface in pixels. The window backend writes it; headless runs keep
-// a phone-shaped default so viewport maths have a real aspect.
+// Size of the drawable surface in pixels, for the camera's viewport maths. It reads the one
+// size the window backend writes (the UI's screen), so the two never disagree.
+#include "engine/ui/Rect.h"
+
 namespace engine {
 
 struct Screen {
-    static inline int width = 1080;
-    static inline int height = 1920;
-    static float aspect() { return height > 0 ? static_cast<float>(width) / height : 1.0f; }
+    static int width() { return static_cast<int>(ui::Screen::size.x); }
+    static int height() { return static_cast<int>(ui::Screen::size.y); }
+    static float aspect() {
+        return ui::Screen::size.y > 0.0f ? ui::Screen::size.x / ui::Screen::size.y : 1.0f;
+    }
 };
 
 }  // namespace engine
