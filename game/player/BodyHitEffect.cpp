@@ -1,9 +1,29 @@
 #include "game/player/BodyHitEffect.h"
 
+#include "engine/anim/FloatVariable.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/tween/Tweens.h"
+
 namespace game {
 
-void BodyHitEffect::PlayEffect() {}
-void FlashMaterials(engine::Renderer&, const std::string&, float, glm::vec4, glm::vec4,
-                    const engine::tween::AnimationCurve&) {}
+void FlashMaterials(engine::Renderer& renderer, const std::string& property, float seconds,
+                    glm::vec4 start, glm::vec4 end, const engine::tween::AnimationCurve& curve) {
+    for (engine::Material* m : renderer.materials()) {
+        m->SetColor(property, start);
+        engine::tween::Color([m, property] { return m->GetColor(property); },
+                             [m, property](const glm::vec4& c) { m->SetColor(property, c); }, end,
+                             seconds)
+            .SetEase(curve)
+            .SetTarget(m)
+            .SetLink(&renderer.gameObject())
+            .OnComplete([m, property, start] { m->SetColor(property, start); });
+    }
+}
+
+void BodyHitEffect::PlayEffect() {
+    FlashMaterials(*skinnedMeshRenderer, ShaderProperty, Time ? Time->Value : 0.0f, StartColor,
+                   skinEmissionColor, curve);
+}
 
 }  // namespace game

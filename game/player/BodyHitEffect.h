@@ -7,19 +7,18 @@
 #include <string>
 
 namespace engine {
+class FloatVariable;
 class Renderer;
-}
+}  // namespace engine
 
 namespace game {
-
-struct FloatVariable;
 
 /// Flashes every material of a character's body to a colour and back.
 class BodyHitEffect : public engine::Component {
 public:
     engine::Renderer* skinnedMeshRenderer = nullptr;
     std::string ShaderProperty = "_emission";
-    FloatVariable* Time = nullptr;
+    engine::FloatVariable* Time = nullptr;
     glm::vec4 skinEmissionColor{0.0f};
     glm::vec4 StartColor{1.0f, 1.0f, 1.0f, 1.0f};
     engine::tween::AnimationCurve curve;

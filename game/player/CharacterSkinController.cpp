@@ -1,12 +1,48 @@
 #include "game/player/CharacterSkinController.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+
 namespace game {
 
-void CharacterSkinController::Start() {}
-void CharacterSkinController::Update() {}
-void CharacterSkinController::ChangeEyeOffset(EyePosition) {}
-void CharacterSkinController::ChangeMaterialSettings(int) {}
-void CharacterSkinController::ChangeAnimatorIdle(const std::string&) {}
+namespace {
+constexpr const char* kEyesTag = "PlayerEyes";
+
+struct DebugKey {
+    engine::Key key;
+    EyePosition expression;
+    const char* trigger;
+};
+constexpr DebugKey kDebugKeys[] = {
+    {engine::Key::Digit1, EyePosition::normal, "normal"},
+    {engine::Key::Digit2, EyePosition::angry, "angry"},
+    {engine::Key::Digit3, EyePosition::happy, "happy"},
+    {engine::Key::Digit4, EyePosition::dead, "dead"},
+};
+}  // namespace
+
+void CharacterSkinController::Start() {
+    animator = GetComponent<engine::Animator>();
+    characterMaterials.clear();
+    std::vector<engine::Renderer*> found;
+    gameObject().GetComponentsInChildren<engine::Renderer>(found);
+    for (engine::Renderer* r : found)
+        if (r->enabled())
+            characterMaterials.push_back(r);
+}
+
+void CharacterSkinController::Update() {
+    for (const DebugKey& k : kDebugKeys) {
+        if (!engine::Input::GetKeyDown(k.key))
+            continue;
+        ChangeEyeOffset(k.expression);
+        if (animator)
+            animator->SetTrigger(k.trigger);
+    }
+}
+
 glm::vec2 CharacterSkinController::EyeOffset(EyePosition pos) {
     switch (pos) {
         case EyePosition::normal:
@@ -19,6 +55,27 @@ glm::vec2 CharacterSkinController::EyeOffset(EyePosition pos) {
             return {0.33f, 0.66f};
     }
     return {0.0f, 0.0f};
+}
+
+void CharacterSkinController::ChangeEyeOffset(EyePosition pos) {
+    const glm::vec2 offset = EyeOffset(pos);
+    for (engine::Renderer* r : characterMaterials)
+        if (r->gameObject().CompareTag(kEyesTag))
+            r->material()->SetTextureOffset(engine::Material::kMainTex, offset);
+}
+
+void CharacterSkinController::ChangeMaterialSettings(int index) {
+    const auto i = static_cast<size_t>(index);
+    for (engine::Renderer* r : characterMaterials) {
+        if (r->gameObject().CompareTag(kEyesTag))
+            r->material()->SetColor(engine::Material::kEmissionColor, eyeColors.at(i));
+        else
+            r->material()->SetTexture(engine::Material::kMainTex, albedoList.at(i));
+    }
+}
+
+void CharacterSkinController::ChangeAnimatorIdle(const std::string& trigger) {
+    animator->SetTrigger(trigger);
 }
 
 }  // namespace game

@@ -1,18 +1,74 @@
 #include "game/scenes/PlayerContent.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/BrawlerClips.h"
+#include "engine/anim/FloatVariable.h"
+#include "engine/anim/Humanoid.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/player/AttackTrailController.h"
+#include "game/player/BodyHitEffect.h"
+#include "game/player/CharacterSkinController.h"
 #include "game/player/CombatScript.h"
 #include "game/player/EnemyDetection.h"
 #include "game/player/MovementInput.h"
 #include "game/player/ParticleSystemScript.h"
 #include "game/scenes/GameSceneRefs.h"
+#include "game/scenes/Layers.h"
 
 namespace game {
+
+namespace {
+
+engine::ParticleSystem& Burst(engine::SceneObject& obj, glm::vec4 colour, int count) {
+    auto* p = obj.AddComponent<engine::ParticleSystem>();
+    p->duration = 0.3f;
+    p->startLifetimeMin = 0.2f;
+    p->startLifetimeMax = 0.45f;
+    p->startSpeedMin = 2.0f;
+    p->startSpeedMax = 5.0f;
+    p->startSizeMin = 0.08f;
+    p->startSizeMax = 0.18f;
+    p->startColor = colour;
+    p->simulationSpace = engine::ParticleSimulationSpace::World;
+    p->bursts = {{0.0f, count}};
+    p->additive = true;
+    return *p;
+}
+
+ParticleSystemScript* HitParticle(engine::Scene& scene, const char* name, glm::vec4 colour,
+                                  int count) {
+    engine::SceneObject& obj = scene.CreateObject(name);
+    Burst(obj, colour, count);
+    return obj.AddComponent<ParticleSystemScript>();
+}
+
+}  // namespace
 
 void BuildPlayerContent(engine::Scene& scene, GameSceneRefs& refs) {
     engine::SceneObject& player = scene.CreateObject("Player");
     player.tag = "Player";
+    player.layer = layers::kPlayer;
     refs.player = &player;
+
+    // Body: the rigid-part humanoid, its animator and the capsule it moves with.
+    const engine::HumanoidProportions body;
+    const engine::HumanoidBones bones = engine::BuildHumanoid(player, body);
+    engine::Material* skin = engine::Material::Shared("PlayerSkin");
+    skin->SetColor(engine::Material::kColor, {0.95f, 0.75f, 0.55f, 1.0f});
+    engine::Material* trousers = engine::Material::Shared("PlayerTrousers");
+    trousers->SetColor(engine::Material::kColor, {0.15f, 0.25f, 0.7f, 1.0f});
+    auto* renderer = engine::AddHumanoidBody(player, bones, body, skin, trousers);
+    auto* mover = player.AddComponent<engine::CharacterMover>();
+    mover->radius = 0.4f;
+    mover->height = body.height();
+    mover->center = {0.0f, body.height() * 0.5f, 0.0f};
+    player.AddComponent<engine::Animator>(&engine::brawler::PlayerController());
 
     MovementInput* movement = player.AddComponent<MovementInput>();
     movement->movementSpeed = refs.config.movementSpeed;
@@ -21,25 +77,49 @@ void BuildPlayerContent(engine::Scene& scene, GameSceneRefs& refs) {
     engine::SceneObject& detector = player.CreateChild("EnemyDetection");
     detector.transform().localPosition = {0.0f, 1.0f, 0.0f};
     EnemyDetection* detection = detector.AddComponent<EnemyDetection>();
+    detection->layerMask = engine::LayerMask::Layer(layers::kEnemy);
     engine::SceneObject& marker = scene.CreateObject("Target");
     detection->Target = &marker.transform();
     refs.enemyDetection = detection;
 
+    // The strike trail rides on whichever limb the attack clip names.
+    engine::SceneObject& trail = player.CreateChild("Trail");
+    auto& trailParticle = Burst(trail, {1.0f, 0.9f, 0.5f, 1.0f}, 0);
+    trailParticle.looping = true;
+    trailParticle.rateOverTime = 60.0f;
+    trailParticle.startSpeedMin = trailParticle.startSpeedMax = 0.0f;
     engine::SceneObject& punch = player.CreateChild("PunchPosition");
     punch.transform().localPosition = {0.0f, 1.2f, 0.6f};
+    auto* trails = player.AddComponent<AttackTrailController>();
+    trails->trail = &trail.transform();
+    trails->PunchPos = &punch.transform();
+    trails->rightHand = &bones[engine::HumanBone::LowerArmR]->transform();
+    trails->leftHand = &bones[engine::HumanBone::LowerArmL]->transform();
+    trails->rightFoot = &bones[engine::HumanBone::LowerLegR]->transform();
+    trails->leftFoot = &bones[engine::HumanBone::LowerLegL]->transform();
+
+    auto* flash = player.AddComponent<BodyHitEffect>();
+    flash->skinnedMeshRenderer = renderer;
+    flash->Time = engine::FloatVariable::Shared("HitFlashSeconds");
+    if (flash->Time->Value <= 0.0f)
+        flash->Time->Value = 0.2f;
+    flash->skinEmissionColor = {2.0f, 0.6f, 0.6f, 1.0f};
+    player.AddComponent<CharacterSkinController>();
 
     CombatScript* combat = player.AddComponent<CombatScript>();
     combat->attackCooldown = refs.config.attackCooldown;
     combat->punchPosition = &punch.transform();
-    combat->punchParticle =
-        scene.CreateObject("PunchParticle").AddComponent<ParticleSystemScript>();
-    combat->CriticalParticle =
-        scene.CreateObject("CriticalParticle").AddComponent<ParticleSystemScript>();
+    combat->punchParticle = HitParticle(scene, "PunchParticle", {1.0f, 0.85f, 0.4f, 1.0f}, 14);
+    combat->CriticalParticle = HitParticle(scene, "CriticalParticle", {1.0f, 0.3f, 0.1f, 1.0f}, 30);
+    combat->audioSource = player.AddComponent<engine::AudioSource>();
+    combat->HitSounds = engine::synth::MakeGameSounds().hits;
     combat->lastHitCamera = refs.lastHitCamera;
     combat->lastHitFocusObject = refs.lastHitFocusObject;
     combat->lastHittargetGroup = refs.lastHitTargetGroup;
     combat->PlayerTargetGroup = refs.playerTargetGroup;
     combat->impulseSource = refs.impulseSource;
+    // Taking damage flashes the body.
+    combat->OnDmage.AddListener([flash] { flash->PlayEffect(); }, flash);
     refs.combat = combat;
 }
 
