@@ -1,10 +1,16 @@
 #include "game/scenes/ArenaContent.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/BrawlerClips.h"
+#include "engine/anim/Humanoid.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/physics/Ragdoll.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Progressor.h"
@@ -27,13 +33,6 @@ namespace {
 const char* const kEnemyNames[] = {"EnemyPunch",  "EnemyClub",  "EnemyBoss",  "EnemyAxe",
                                    "EnemyHammer", "EnemySpear", "EnemyStaff", "EnemySword"};
 static_assert(std::size(kEnemyNames) == static_cast<size_t>(EnemyKind::Count));
-
-void BuildEnemy(engine::SceneObject& root, EnemyKind /*kind*/, bool dummy) {
-    root.tag = "Enemy";
-    auto* enemy = root.AddComponent<EnemyScript>();
-    enemy->isDummy = dummy;
-    root.AddComponent<FightCameraMember>();
-}
 
 engine::Material* Paint(const std::string& name, glm::vec4 color, glm::vec4 glow = {0, 0, 0, 1}) {
     engine::Material* m = engine::Material::Shared("arena/" + name);
@@ -59,6 +58,127 @@ engine::MeshRenderer& Shape(engine::SceneObject& parent, const std::string& name
 glm::vec3 OnCircle(float radius, int i, int count, float phaseDegrees = 0.0f) {
     const float a = glm::radians(phaseDegrees + 360.0f * static_cast<float>(i) / count);
     return {radius * std::cos(a), 0.0f, radius * std::sin(a)};
+}
+
+struct EnemyLook {
+    glm::vec4 skin, trousers;
+    float scale;  // the heavy is bigger
+};
+const EnemyLook kLooks[] = {
+    {{0.86f, 0.62f, 0.48f, 1}, {0.2f, 0.3f, 0.7f, 1}, 1.0f},    // bare fists
+    {{0.75f, 0.55f, 0.4f, 1}, {0.45f, 0.3f, 0.15f, 1}, 1.0f},   // club
+    {{0.6f, 0.42f, 0.32f, 1}, {0.15f, 0.15f, 0.15f, 1}, 1.3f},  // heavy
+    {{0.9f, 0.7f, 0.55f, 1}, {0.55f, 0.1f, 0.1f, 1}, 1.0f},     // axe
+    {{0.7f, 0.5f, 0.38f, 1}, {0.3f, 0.45f, 0.2f, 1}, 1.05f},    // hammer
+    {{0.82f, 0.6f, 0.45f, 1}, {0.6f, 0.5f, 0.1f, 1}, 1.0f},     // spear
+    {{0.78f, 0.58f, 0.5f, 1}, {0.4f, 0.2f, 0.5f, 1}, 1.0f},     // staff
+    {{0.88f, 0.66f, 0.52f, 1}, {0.12f, 0.35f, 0.4f, 1}, 1.0f},  // sword
+};
+static_assert(std::size(kLooks) == static_cast<size_t>(EnemyKind::Count));
+
+/// What the right hand holds, pointing forward from the fist.
+void ArmWeapon(engine::SceneObject& hand, EnemyKind kind) {
+    using P = engine::MeshPrimitive;
+    engine::Material* wood = Paint("wood", {0.45f, 0.28f, 0.12f, 1});
+    engine::Material* steel = Paint("blade", {0.78f, 0.8f, 0.85f, 1});
+    engine::SceneObject& grip = hand.CreateChild("Weapon");
+    grip.transform().localRotation = engine::EulerToQuat({90.0f, 0.0f, 0.0f});  // +y to +z
+    switch (kind) {
+        case EnemyKind::Punch:
+        case EnemyKind::Heavy:
+            Shape(hand, "Glove", P::Sphere, {0, 0, 0}, glm::vec3{0.2f},
+                  Paint("glove", {0.8f, 0.1f, 0.1f, 1}));
+            break;
+        case EnemyKind::Club:
+            Shape(grip, "Club", P::Capsule, {0, 0.35f, 0}, {0.12f, 0.4f, 0.12f}, wood);
+            break;
+        case EnemyKind::Axe:
+            Shape(grip, "Handle", P::Cylinder, {0, 0.3f, 0}, {0.05f, 0.35f, 0.05f}, wood);
+            Shape(grip, "Blade", P::Box, {0.1f, 0.58f, 0}, {0.22f, 0.2f, 0.03f}, steel);
+            break;
+        case EnemyKind::Hammer:
+            Shape(grip, "Handle", P::Cylinder, {0, 0.3f, 0}, {0.05f, 0.35f, 0.05f}, wood);
+            Shape(grip, "Head", P::Box, {0, 0.62f, 0}, {0.32f, 0.16f, 0.16f},
+                  Paint("iron", {0.3f, 0.3f, 0.33f, 1}));
+            break;
+        case EnemyKind::Spear:
+            Shape(grip, "Shaft", P::Cylinder, {0, 0.4f, 0}, {0.04f, 0.8f, 0.04f}, wood);
+            Shape(grip, "Tip", P::Cone, {0, 1.3f, 0}, {0.1f, 0.22f, 0.1f}, steel);
+            break;
+        case EnemyKind::Staff:
+            Shape(grip, "Staff", P::Cylinder, {0, 0.1f, 0}, {0.05f, 0.9f, 0.05f},
+                  Paint("staff", {0.3f, 0.2f, 0.1f, 1}));
+            Shape(grip, "Orb", P::Sphere, {0, 1.0f, 0}, glm::vec3{0.14f},
+                  Paint("orb", {0.5f, 0.8f, 1.0f, 1}, {0.3f, 0.5f, 0.9f, 1}));
+            break;
+        case EnemyKind::Sword:
+            Shape(grip, "Guard", P::Box, {0, 0.08f, 0}, {0.24f, 0.03f, 0.05f},
+                  Paint("guard", {0.85f, 0.7f, 0.2f, 1}));
+            Shape(grip, "Blade", P::Box, {0, 0.5f, 0}, {0.06f, 0.8f, 0.02f}, steel);
+            break;
+        case EnemyKind::Count:
+            break;
+    }
+}
+
+void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy) {
+    const EnemyLook& look = kLooks[static_cast<int>(kind)];
+    root.tag = "Enemy";
+    root.layer = kEnemyLayer;
+    engine::HumanoidProportions body;
+    const float s = look.scale;
+    for (float* f : {&body.upperLegLength, &body.lowerLegLength, &body.hipWidth, &body.spineLength,
+                     &body.shoulderWidth, &body.upperArmLength, &body.lowerArmLength,
+                     &body.headRadius, &body.limbRadius, &body.torsoRadius})
+        *f *= s;
+    if (kind == EnemyKind::Heavy)
+        body.torsoRadius *= 1.3f;
+    const engine::HumanoidBones bones = engine::BuildHumanoid(root, body);
+    const std::string name = dummy ? "dummy" : std::to_string(static_cast<int>(kind));
+    engine::AddHumanoidBody(
+        root, bones, body,
+        Paint("enemyskin" + name, dummy ? glm::vec4{0.85f, 0.75f, 0.45f, 1} : look.skin),
+        Paint("enemytrousers" + name, dummy ? glm::vec4{0.6f, 0.5f, 0.3f, 1} : look.trousers));
+    if (!dummy) {
+        engine::SceneObject& hand = bones[engine::HumanBone::LowerArmR]->CreateChild("Hand.R");
+        hand.transform().localPosition = {0.0f, -body.lowerArmLength, 0.0f};
+        ArmWeapon(hand, kind);
+    }
+    for (engine::SceneObject* bone : bones.bones)
+        bone->layer = kRagdollLayer;
+
+    auto* mover = root.AddComponent<engine::CharacterMover>();
+    mover->radius = 0.35f * s;
+    mover->height = body.height();
+    mover->center = {0.0f, body.height() * 0.5f, 0.0f};
+    root.AddComponent<engine::Animator>()->SetController(&engine::brawler::EnemyController());
+
+    // Kinematic ragdoll parts: out of the world until the final blow drops them in.
+    auto* ragdoll = root.AddComponent<engine::Ragdoll>();
+    ragdoll->totalMass = kind == EnemyKind::Heavy ? 40.0f : 25.0f;
+    ragdoll->Build();
+
+    // The counter cue: yellow sparks around the head while it winds up.
+    engine::SceneObject& cueObject = bones[engine::HumanBone::Head]->CreateChild("CounterCue");
+    auto* cue = cueObject.AddComponent<engine::ParticleSystem>();
+    cue->looping = true;
+    cue->rateOverTime = 40.0f;
+    cue->startLifetimeMin = 0.2f;
+    cue->startLifetimeMax = 0.4f;
+    cue->startSpeedMin = 0.5f;
+    cue->startSpeedMax = 1.5f;
+    cue->startSizeMin = 0.08f;
+    cue->startSizeMax = 0.16f;
+    cue->shapeRadius = 0.35f;
+    cue->additive = true;
+    cue->colorOverLifetime.keys = {{0.0f, {1.0f, 0.9f, 0.2f, 1.0f}},
+                                   {1.0f, {1.0f, 0.5f, 0.0f, 0.0f}}};
+
+    auto* enemy = root.AddComponent<EnemyScript>();
+    enemy->isDummy = dummy;
+    enemy->counterParticle = cue;
+    enemy->rb = ragdoll->mainBody();
+    root.AddComponent<FightCameraMember>();
 }
 
 // Four looks for the ring: a dojo with ropes, a night street, a beach, a lava pit. The

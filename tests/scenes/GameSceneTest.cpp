@@ -2,32 +2,94 @@
 
 #include "common/SceneFixture.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/CameraTargetGroup.h"
+#include "engine/ui/Progressor.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/EnemyScript.h"
 #include "game/arena/LevelProgress.h"
 #include "game/foundation/SaveSystem.h"
+#include "game/player/CombatScript.h"
+#include "game/progression/PlayerHealth.h"
 
 namespace {
 
-class GameSceneTest : public testing_support::SceneFixture {};
+class GameSceneTest : public testing_support::SceneFixture {
+protected:
+    game::EnemyManager* director = nullptr;
+    void Open(int level) {
+        game::SaveSystem::Save("Level", level);
+        LoadScene(game::BuildGameScene);
+        Frames(1);
+        director = game::EnemyManager::Instance;
+        ASSERT_NE(director, nullptr);
+    }
+    int ShownArena() const {
+        int shown = -1;
+        for (size_t i = 0; i < director->allArenas.size(); ++i)
+            if (director->allArenas[i]->activeSelf())
+                shown = shown == -1 ? static_cast<int>(i) : -2;
+        return shown;
+    }
+};
 
-TEST_F(GameSceneTest, LevelOneHasItsArenaAndRingOfEnemies) {
-    LoadScene(game::BuildGameScene);
-    Frames(1);
-    game::EnemyManager* director = game::EnemyManager::Instance;
-    ASSERT_NE(director, nullptr);
-    EXPECT_EQ(game::LevelProgress::Instance->CurrentLevel, 1);
-    int shown = 0;
-    for (engine::SceneObject* a : director->allArenas)
-        shown += a->activeSelf() ? 1 : 0;
-    EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(director->allArenas[1]->activeSelf());
+TEST_F(GameSceneTest, ArenaVariantFollowsTheSavedLevel) {
+    for (auto [level, arena] : {std::pair{1, 1}, {2, 2}, {3, 3}, {4, 3}, {12, 3}}) {
+        SCOPED_TRACE(level);
+        Open(level);
+        EXPECT_EQ(director->allArenas.size(), 4u);
+        EXPECT_EQ(ShownArena(), arena);
+        EXPECT_EQ(game::LevelProgress::Instance->CurrentLevel, level);
+    }
+}
 
+TEST_F(GameSceneTest, LevelOneIsFoughtAndWonOnce) {
+    Open(1);
+    int won = 0;
+    director->OnLevelWon.AddListener([&] { ++won; });
     director->StartAI();
+    game::PlayerHealth::Instance->PlayerHealthOnStart();
     ASSERT_EQ(director->allEnemies.size(), 3u);
     const char* names[] = {"EnemyPunch", "EnemyPunch", "EnemyClub"};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(director->allEnemies[i].enemyScript->gameObject().name, names[i]);
+
+    // The enemies take their turns against a player who stands still: the strike clip's
+    // impact reaches the player.
+    const float full = game::PlayerHealth::Instance->HitPoints;
+    bool turnSeen = false;
+    for (int f = 0; f < 60 * 12 && game::PlayerHealth::Instance->HitPoints == full; ++f) {
+        Frames(1);
+        turnSeen |= director->AnEnemyIsPreparingAttack();
+    }
+    EXPECT_TRUE(turnSeen);
+    EXPECT_LT(game::PlayerHealth::Instance->HitPoints, full);
+    EXPECT_EQ(won, 0);
+
+    game::CombatScript* combat = game::CombatScript::Instance;
+    ASSERT_NE(combat, nullptr);
+    EXPECT_GE(director->targetGroup->FindMember(&combat->transform()), 0);
+    for (int i = 0; i < 3; ++i) {
+        game::EnemyScript* e = director->allEnemies[i].enemyScript;
+        e->health = 0.5f;
+        combat->LastHit = i == 2;
+        combat->OnHit.Invoke(e);
+        EXPECT_FALSE(e->enabled());
+    }
+    EXPECT_EQ(won, 1);
+    EXPECT_FLOAT_EQ(game::LevelProgress::Instance->progressor->targetValue(), 3.0f);
+    game::EnemyScript* last = director->allEnemies[2].enemyScript;
+    EXPECT_EQ(director->targetGroup->FindMember(&combat->transform()), -1);
+    EXPECT_GE(director->targetGroup->FindMember(&last->rb->transform()), 0);
+    const glm::vec3 body = last->rb->transform().position();
+    EXPECT_NEAR(director->Floors->position().x, body.x, 1e-4f);
+    EXPECT_NEAR(director->Floors->position().z, body.z, 1e-4f);
+    Seconds(1.2f);
+    EXPECT_GT(last->rb->velocity().y, 5.0f);  // launched up the column
+    Seconds(4.0f);
+    EXPECT_FALSE(combat->LastHit);
+    EXPECT_EQ(won, 1);
 }
 
 }  // namespace
