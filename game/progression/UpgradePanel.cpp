@@ -1,6 +1,7 @@
 #include "game/progression/UpgradePanel.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/NumberFormat.h"
 #include "engine/ui/TextLabel.h"
 #include "game/progression/MoneyManager.h"
@@ -51,12 +52,20 @@ bool AdReady() {
 
 namespace game {
 
-// Particle effects come with the render model; until then the calls only keep their place.
-void Particles::Play() {}
-void Particles::Emit(int) {}
-void Particles::Clear() {}
+void Particles::Play() {
+    if (system_)
+        system_->Play();
+}
+void Particles::Emit(int count) {
+    if (system_ && count > 0)
+        system_->Emit(count);
+}
+void Particles::Clear() {
+    if (system_)
+        system_->Clear();
+}
 engine::Transform* Particles::parent() const {
-    return nullptr;
+    return system_ ? system_->transform().parent() : nullptr;
 }
 
 }  // namespace game

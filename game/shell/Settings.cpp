@@ -1,5 +1,6 @@
 #include "game/shell/Settings.h"
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"

@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+class AudioMixer;
+}
 namespace engine::ui {
 class Image;
 class Slider;
@@ -25,18 +28,11 @@ struct RenderPipelineAsset {
     }
 };
 
-/// The audio mixer's exposed parameters, as the panel sets them.
-class AudioMixerParameters {
-public:
-    virtual ~AudioMixerParameters() = default;
-    virtual void SetFloat(const std::string& name, float value) = 0;
-};
-
 class Settings : public engine::Component {
 public:
     static Settings* Instance;
 
-    AudioMixerParameters* audioMixer = nullptr;
+    engine::AudioMixer* audioMixer = nullptr;
     engine::ui::Image* SoundImage = nullptr;
     std::string SoundOn;
     std::string Soundoff;

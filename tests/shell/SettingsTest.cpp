@@ -1,4 +1,5 @@
 #include "common/SceneFixture.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
@@ -16,9 +17,16 @@ using game::Settings;
 
 namespace {
 
-struct FakeMixer : game::AudioMixerParameters {
-    std::map<std::string, float> values;
-    void SetFloat(const std::string& name, float value) override { values[name] = value; }
+// The real mixer, so the test reads back what reaches the output.
+struct FakeMixer : engine::AudioMixer {
+    struct Values {
+        FakeMixer& m;
+        float operator[](const std::string& name) const {
+            float db = 99.0f;
+            m.GetFloat(name, db);
+            return db;
+        }
+    } values{*this};
 };
 
 class SettingsTest : public testing_support::SceneFixture {
@@ -81,6 +89,7 @@ TEST_F(SettingsTest, SavedSoundOffIsRestoredAndToggles) {
     SaveSystem::Save("Sounds", false);
     Build();
     EXPECT_EQ(mixer.values["Volume"], -80.0f);
+    EXPECT_EQ(mixer.linearGain(), 0.0f);  // silent output
     EXPECT_EQ(settings->SoundImage->sprite, "sound_off");
     settings->ToggleSounds();
     EXPECT_EQ(mixer.values["Volume"], 0.0f);

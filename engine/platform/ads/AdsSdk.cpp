@@ -1,5 +1,6 @@
 #include "engine/platform/ads/AdsSdk.h"
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Time.h"
 #include "engine/platform/ads/SimulatedAds.h"
 
@@ -13,23 +14,12 @@ std::unique_ptr<AdsSdk>& CurrentSdk() {
     return *sdk;
 }
 
-struct PauseState {
-    std::function<void(float)> sink;
-    float volume = 1.0f;
-};
-PauseState& Pause() {
-    static auto* state = new PauseState();
-    return *state;
-}
-
 // Back to 1, not to the earlier values: the revive offer froze time itself and relies on
 // the ad to start it again.
 void SetPaused(bool paused) {
     const float value = paused ? 0.0f : 1.0f;
     Time::timeScale = value;
-    Pause().volume = value;
-    if (Pause().sink)
-        Pause().sink(value);
+    AudioListener::SetVolume(value);
 }
 
 }  // namespace
@@ -64,12 +54,8 @@ void InstallSdk(std::unique_ptr<AdsSdk> sdk) {
     CurrentSdk() = std::move(sdk);
 }
 
-void SetAudioVolumeSink(std::function<void(float)> sink) {
-    Pause().sink = std::move(sink);
-}
-
 float PausedAudioVolume() {
-    return Pause().volume;
+    return AudioListener::volume();
 }
 
 }  // namespace engine::ads

@@ -136,9 +136,7 @@ AdsSdk& Sdk();
 /// adapter subscribes: handlers stay on the backend they were added to.
 void InstallSdk(std::unique_ptr<AdsSdk> sdk);
 
-/// Where the automatic pause sends the audio volume (0 or 1); audio installs itself here.
-void SetAudioVolumeSink(std::function<void(float)> sink);
-/// The volume the automatic pause set last (1 before any ad).
+/// The global audio volume, which the automatic pause sets to 0 and back to 1.
 float PausedAudioVolume();
 
 }  // namespace engine::ads

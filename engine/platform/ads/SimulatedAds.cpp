@@ -1,11 +1,68 @@
 #include "engine/platform/ads/SimulatedAds.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UIButton.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::ads {
+
+namespace {
+
+constexpr int kAdCanvasOrder = 1000;
+
+SceneObject& Canvas(const char* name, int order) {
+    // Kept alive: an interstitial may open in the frame that loads the next scene.
+    SceneObject& root = Engine::Get().scenes().KeepAliveScene().CreateObject(name);
+    root.AddComponent<ui::Canvas>()->sortingOrder = order;
+    return root;
+}
+
+ui::Image& Panel(SceneObject& parent, const char* name, glm::vec2 size, glm::vec2 anchor,
+                 glm::vec2 offset, const glm::vec4& colour) {
+    SceneObject& e = ui::CreateElement(parent, name, size);
+    auto& r = ui::RectOf(e);
+    r.SetAnchors(anchor, anchor);
+    r.pivot = anchor;
+    r.anchoredPosition = offset;
+    auto* image = e.AddComponent<ui::Image>();
+    image->color = colour;
+    return *image;
+}
+
+ui::TextLabel& Label(SceneObject& parent, const char* name, const std::string& text, float fontSize,
+                     const glm::vec4& colour) {
+    SceneObject& e = ui::CreateElement(parent, name);
+    ui::RectOf(e).Stretch();
+    auto* label = e.AddComponent<ui::TextLabel>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->color = colour;
+    return *label;
+}
+
+const char* KindName(FullscreenKind kind) {
+    switch (kind) {
+        case FullscreenKind::Interstitial:
+            return "Advertisement";
+        case FullscreenKind::Rewarded:
+            return "Rewarded advertisement";
+        case FullscreenKind::AppOpen:
+            return "Welcome advertisement";
+    }
+    return "Advertisement";
+}
+
+}  // namespace
 
 class SimulatedAds::SimFullscreen final : public FullscreenAd {
 public:
@@ -89,6 +146,8 @@ SimulatedAds::SimulatedAds(SimulatedAdsConfig config)
 }
 
 SimulatedAds::~SimulatedAds() {
+    DropUi(placeholder_);
+    DropUi(privacyDialog_);
     Engine::Get().RemoveSystem(this);
 }
 
@@ -121,6 +180,7 @@ void SimulatedAds::Initialize() {
     initializing_ = true;
     if (build_.privacyDialog && config_.askPrivacy && !privacyAnswered_) {
         privacyOpen_ = true;  // initialisation goes on once the player has answered
+        ShowPrivacyDialog();
         return;
     }
     After(config_.initDelaySeconds, [this] { FinishInitialize(); });
@@ -131,6 +191,8 @@ void SimulatedAds::AnswerPrivacy(bool accepted) {
         return;
     privacyOpen_ = false;
     privacyAnswered_ = true;
+    DropUi(privacyDialog_);
+    privacyAccept_ = nullptr;
     RB_LOG_INFO("ads: privacy dialog answered, consent {}", accepted);
     After(config_.initDelaySeconds, [this] { FinishInitialize(); });
 }
@@ -169,6 +231,7 @@ void SimulatedAds::Open(SimFullscreen& ad) {
             remaining_ = config_.appOpenSeconds;
             break;
     }
+    ShowPlaceholder();
     ad.NotifyOpened();
 }
 
@@ -187,7 +250,73 @@ void SimulatedAds::CloseOpenAd() {
     SimFullscreen* ad = open_;
     open_ = nullptr;
     remaining_ = 0.0f;
+    DropUi(placeholder_);
+    countdownLabel_ = nullptr;
+    closeButton_ = nullptr;
     ad->NotifyClosed();
+}
+
+void SimulatedAds::DropUi(SceneObject*& root) {
+    if (root)
+        Destroy(root);
+    root = nullptr;
+}
+
+void SimulatedAds::ShowPlaceholder() {
+    DropUi(placeholder_);
+    SceneObject& root = Canvas("AdPlaceholder", kAdCanvasOrder);
+    placeholder_ = &root;
+    // A full-screen backdrop that takes every tap meant for the game below.
+    ui::Image& backdrop =
+        Panel(root, "Backdrop", {0, 0}, {0.5f, 0.5f}, {0, 0}, {0.07f, 0.07f, 0.09f, 1.0f});
+    ui::RectOf(backdrop.gameObject()).Stretch();
+    Label(Panel(root, "Title", {1200, 160}, {0.5f, 0.6f}, {0, 0}, {0, 0, 0, 0}).gameObject(),
+          "Text", KindName(open_->kind()), 72.0f, glm::vec4(1.0f));
+    countdownLabel_ = &Label(
+        Panel(root, "Countdown", {1200, 100}, {0.5f, 0.45f}, {0, 0}, {0, 0, 0, 0}).gameObject(),
+        "Text", "", 44.0f, {0.8f, 0.8f, 0.8f, 1.0f});
+    ui::Image& close =
+        Panel(root, "Close", {120, 120}, {1.0f, 1.0f}, {-40, -40}, {0.25f, 0.25f, 0.28f, 1.0f});
+    Label(close.gameObject(), "Text", "X", 60.0f, glm::vec4(1.0f));
+    closeButton_ = close.gameObject().AddComponent<ui::UIButton>();
+    closeButton_->onClick.AddListener([this] { PressClose(); });
+    RefreshPlaceholder();
+}
+
+void SimulatedAds::RefreshPlaceholder() {
+    if (!open_ || !countdownLabel_)
+        return;
+    const int seconds = static_cast<int>(std::ceil(remaining_));
+    if (open_->kind() == FullscreenKind::Rewarded)
+        countdownLabel_->text =
+            seconds > 0 ? fmt::format("Reward in {} s", seconds) : std::string("Reward earned");
+    else
+        countdownLabel_->text = seconds > 0 ? fmt::format("Close in {} s", seconds) : "";
+    closeButton_->gameObject().SetActive(canClose());
+}
+
+void SimulatedAds::ShowPrivacyDialog() {
+    DropUi(privacyDialog_);
+    const PrivacyDialogConfig& c = build_.privacy;
+    SceneObject& root = Canvas("PrivacyDialog", kAdCanvasOrder + 1);
+    privacyDialog_ = &root;
+    ui::Image& backdrop =
+        Panel(root, "Backdrop", {0, 0}, {0.5f, 0.5f}, {0, 0}, {0.0f, 0.0f, 0.0f, 0.6f});
+    ui::RectOf(backdrop.gameObject()).Stretch();
+    ui::Image& content =
+        Panel(root, "Content", {1000, 560}, {0.5f, 0.5f}, {0, 0}, c.contentBackground);
+    Label(Panel(content.gameObject(), "Title", {1000, 120}, {0.5f, 1.0f}, {0, 0}, c.titleBackground)
+              .gameObject(),
+          "Text", "Your privacy", 52.0f, c.titleText);
+    Label(Panel(content.gameObject(), "Body", {900, 260}, {0.5f, 0.5f}, {0, 0}, {0, 0, 0, 0})
+              .gameObject(),
+          "Text", "Ads help keep this game free. We and our partners use data to show them.", 34.0f,
+          c.contentText);
+    ui::Image& accept = Panel(content.gameObject(), "Accept", {360, 110}, {0.5f, 0.0f}, {0, 40},
+                              c.buttonBackground);
+    Label(accept.gameObject(), "Text", "Accept", 44.0f, c.buttonText);
+    privacyAccept_ = accept.gameObject().AddComponent<ui::UIButton>();
+    privacyAccept_->onClick.AddListener([this] { AnswerPrivacy(true); });
 }
 
 void SimulatedAds::LateUpdate() {
@@ -197,6 +326,7 @@ void SimulatedAds::LateUpdate() {
             earned_ = true;
             open_->Earned.Invoke();
         }
+        RefreshPlaceholder();
     }
     // Fired timers may add new ones; take the due ones out first.
     std::vector<Timer> due;
@@ -213,6 +343,10 @@ void SimulatedAds::LateUpdate() {
 }
 
 void SimulatedAds::Reset() {
+    // The scenes, kept ones included, are gone already: only forget the UI.
+    placeholder_ = privacyDialog_ = nullptr;
+    countdownLabel_ = nullptr;
+    closeButton_ = privacyAccept_ = nullptr;
     timers_.clear();
     open_ = nullptr;
     remaining_ = 0.0f;

@@ -12,6 +12,14 @@
 #include <random>
 #include <vector>
 
+namespace engine {
+class SceneObject;
+}
+namespace engine::ui {
+class TextLabel;
+class UIButton;
+}  // namespace engine::ui
+
 namespace engine::ads {
 
 struct SimulatedAdsConfig {
@@ -62,6 +70,10 @@ public:
     /// where closing early forfeits the reward).
     bool canClose() const;
     void PressClose();
+    /// The on-screen controls (null while not shown): a player taps these.
+    ui::UIButton* closeButton() const { return closeButton_; }
+    ui::UIButton* privacyAcceptButton() const { return privacyAccept_; }
+    const ui::TextLabel* countdownLabel() const { return countdownLabel_; }
 
     SimulatedAdsConfig& config() { return config_; }
     const SdkBuildConfig& buildConfig() const { return build_; }
@@ -85,6 +97,10 @@ private:
     void FinishInitialize();
     void Open(SimFullscreen& ad);
     void CloseOpenAd();
+    void ShowPlaceholder();
+    void ShowPrivacyDialog();
+    void RefreshPlaceholder();
+    void DropUi(SceneObject*& root);
 
     SimulatedAdsConfig config_;
     SdkBuildConfig build_;
@@ -99,6 +115,12 @@ private:
     SimFullscreen* open_ = nullptr;
     float remaining_ = 0.0f;
     bool earned_ = false;
+    // Drawn through the UI kit on kept-alive canvases above the game.
+    SceneObject* placeholder_ = nullptr;
+    ui::TextLabel* countdownLabel_ = nullptr;
+    ui::UIButton* closeButton_ = nullptr;
+    SceneObject* privacyDialog_ = nullptr;
+    ui::UIButton* privacyAccept_ = nullptr;
 };
 
 }  // namespace engine::ads

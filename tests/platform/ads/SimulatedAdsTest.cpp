@@ -1,6 +1,11 @@
 #include "common/SceneFixture.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/ads/SimulatedAds.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -101,6 +106,43 @@ TEST_F(SimulatedAdsTest, InterstitialClosesOnlyAfterItsCountdown) {
     net.PressClose();
     EXPECT_FALSE(net.isAdOpen());
     EXPECT_FALSE(net.Interstitial().IsLoaded());
+}
+
+TEST_F(SimulatedAdsTest, PlayerTapsThroughThePrivacyDialogAndThePlaceholder) {
+    SimulatedAdsConfig config;
+    config.loadDelaySeconds = 0.0f;
+    config.fillRate = 1.0f;
+    config.interstitialSeconds = 2.0f;
+    SimulatedAds& net = Make(config);
+    auto tap = [this](engine::ui::UIButton* button) {
+        ASSERT_NE(button, nullptr);
+        engine::ui::Ui().BuildDrawList();
+        engine::ui::Ui().Tap(engine::ui::RectOf(button->gameObject()).worldRect().center());
+        Frames(1);
+    };
+    LoadScene([](engine::Scene& s) { s.CreateObject("Game"); });
+    int inits = 0;
+    net.Initialized.AddListener([&](bool, const engine::ads::AdError&) { ++inits; });
+    net.SetBuildConfig({.adaptiveBanners = true, .privacyDialog = true, .privacy = {}});
+    net.Initialize();
+    Frames(1);
+    tap(net.privacyAcceptButton());
+    EXPECT_FALSE(net.isPrivacyDialogOpen());
+    Seconds(1);
+    EXPECT_EQ(inits, 1);
+
+    net.Interstitial().Load();
+    Frames(1);
+    net.Interstitial().Show();
+    Frames(1);
+    EXPECT_EQ(net.countdownLabel()->text, "Close in 2 s");
+    EXPECT_FALSE(net.closeButton()->gameObject().activeSelf());
+    Seconds(2.1f);
+    EXPECT_TRUE(net.closeButton()->gameObject().activeSelf());
+    tap(net.closeButton());
+    EXPECT_FALSE(net.isAdOpen());
+    EXPECT_EQ(net.closeButton(), nullptr);
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
 }
 
 }  // namespace
