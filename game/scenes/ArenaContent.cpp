@@ -23,6 +23,7 @@
 #include "game/arena/EnemyScript.h"
 #include "game/arena/LevelProgress.h"
 #include "game/scenes/GameSceneRefs.h"
+#include "game/scenes/Layers.h"
 
 #include <cmath>
 #include <string>
@@ -124,7 +125,7 @@ void ArmWeapon(engine::SceneObject& hand, EnemyKind kind) {
 void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy) {
     const EnemyLook& look = kLooks[static_cast<int>(kind)];
     root.tag = "Enemy";
-    root.layer = kEnemyLayer;
+    root.layer = layers::kEnemy;
     engine::HumanoidProportions body;
     const float s = look.scale;
     for (float* f : {&body.upperLegLength, &body.lowerLegLength, &body.hipWidth, &body.spineLength,
@@ -145,7 +146,7 @@ void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy) {
         ArmWeapon(hand, kind);
     }
     for (engine::SceneObject* bone : bones.bones)
-        bone->layer = kRagdollLayer;
+        bone->layer = layers::kRagdoll;
 
     auto* mover = root.AddComponent<engine::CharacterMover>();
     mover->radius = 0.35f * s;

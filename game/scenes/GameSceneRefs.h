@@ -22,12 +22,6 @@ class TweenAnimation;
 
 namespace game {
 
-/// Physics layers of the game scene. The player's target selection casts against enemies
-/// only; ragdoll parts sit apart so the cast never meets a limb.
-constexpr int kEnemyLayer = 8;
-constexpr int kRagdollLayer = 9;
-constexpr int kPlayerLayer = 10;
-
 class EnemyManager;
 class EnemyHealthUI;
 class LevelProgress;

@@ -10,7 +10,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/arena/EnemyScript.h"
-#include "game/scenes/GameSceneRefs.h"
+#include "game/scenes/Layers.h"
 
 #include <set>
 
@@ -46,7 +46,7 @@ TEST_F(EnemyTemplatesTest, EveryKindIsAFightReadyFigureOfItsOwnLook) {
         auto* enemy = f->GetComponent<game::EnemyScript>();
         ASSERT_NE(enemy, nullptr);
         EXPECT_EQ(f->tag, "Enemy");
-        EXPECT_EQ(f->layer, game::kEnemyLayer);
+        EXPECT_EQ(f->layer, game::layers::kEnemy);
         ASSERT_NE(f->GetComponent<engine::CharacterMover>(), nullptr);
         auto* animator = f->GetComponent<engine::Animator>();
         ASSERT_NE(animator, nullptr);

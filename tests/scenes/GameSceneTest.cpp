@@ -11,6 +11,8 @@
 #include "game/arena/LevelProgress.h"
 #include "game/foundation/SaveSystem.h"
 #include "game/player/CombatScript.h"
+#include "game/player/EnemyDetection.h"
+#include "game/player/MovementInput.h"
 #include "game/progression/PlayerHealth.h"
 
 namespace {
@@ -54,6 +56,15 @@ TEST_F(GameSceneTest, LevelOneIsFoughtAndWonOnce) {
     const char* names[] = {"EnemyPunch", "EnemyPunch", "EnemyClub"};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(director->allEnemies[i].enemyScript->gameObject().name, names[i]);
+
+    // The stick towards the enemy on the +x side (the fight camera looks along +z) selects it.
+    Frames(2);
+    auto* detection = engine::Engine::Get().FindObjectOfType<game::EnemyDetection>();
+    ASSERT_NE(detection, nullptr);
+    detection->movementInput->moveAxis = {1.0f, 0.0f};
+    Frames(1);
+    EXPECT_EQ(detection->currentTarget, director->allEnemies[0].enemyScript);
+    detection->movementInput->moveAxis = {0.0f, 0.0f};
 
     // The enemies take their turns against a player who stands still: the strike clip's
     // impact reaches the player.
