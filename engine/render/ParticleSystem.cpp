@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/ParticleForceField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,6 +173,8 @@ void ParticleSystem::Simulate(float dt) {
         p.color = p.startColor * colorOverLifetime.Evaluate(f);
         p.size = p.startSize * (1.0f + (endSizeMultiplier - 1.0f) * f);
     }
+    if (externalForces)
+        ApplyForceFields(dt);
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
     if (!playing_)
@@ -208,6 +211,29 @@ void ParticleSystem::Simulate(float dt) {
     // A one-shot system stops playing once it has nothing more to show.
     if (!emitting_ && particles_.empty())
         playing_ = false;
+}
+
+void ParticleSystem::ApplyForceFields(float dt) {
+    for (const ParticleForceField* f : ParticleForceField::All()) {
+        if (!f->isActiveAndEnabled())
+            continue;
+        // The centre in this system's simulation space.
+        const glm::vec3 centre = simulationSpace == ParticleSimulationSpace::World
+                                     ? f->transform().position()
+                                     : transform().InverseTransformPoint(f->transform().position());
+        const float keep = std::max(0.0f, 1.0f - f->drag * dt);
+        for (Particle& p : particles_) {
+            const glm::vec3 d = centre - p.position;
+            const float dist = glm::length(d);
+            if (f->range > 0.0f && dist > f->range)
+                continue;
+            if (dist <= f->absorbRadius) {
+                p.age = p.lifetime;  // arrived
+                continue;
+            }
+            p.velocity = (p.velocity + d / dist * f->gravity * dt) * keep;
+        }
+    }
 }
 
 glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {

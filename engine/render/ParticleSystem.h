@@ -73,6 +73,8 @@ public:
     // Over lifetime
     ColorGradient colorOverLifetime;
     float endSizeMultiplier = 1.0f;
+    /// Whether live ParticleForceFields pull this system's particles.
+    bool externalForces = false;
     // Look
     Texture* texture = nullptr;
     bool additive = false;
@@ -108,6 +110,7 @@ private:
     float Rand01();
     float RandRange(float a, float b) { return a + (b - a) * Rand01(); }
     void SpawnOne();
+    void ApplyForceFields(float dt);
 
     std::vector<Particle> particles_;
     bool playing_ = false;

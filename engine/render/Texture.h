@@ -1,6 +1,8 @@
 #pragma once
-// A CPU image the renderer uploads: RGBA8 rows, top row first. `version` grows with every
-// change so the backend knows when to upload again.
+// A CPU image the renderer uploads: RGBA8 rows, top row first. Texture coordinates put
+// (0, 0) at the bottom-left of the image, as on the phone, so an offset of (0.33, 0.66)
+// reaches into the top third. `version` grows with every change so the backend knows when
+// to upload again.
 #include <cstdint>
 #include <string>
 #include <vector>

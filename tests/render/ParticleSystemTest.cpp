@@ -2,6 +2,7 @@
 
 #include "common/SceneFixture.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ParticleForceField.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,31 @@ TEST_F(ParticleSystemTest, ParticlesFallFadeAndStayInWorldSpace) {
     EXPECT_NEAR(parent->WorldPosition(p).x, 3.0f, 1e-5f);
     EXPECT_NEAR(p.position.y, -9.81f * 0.25f, 1e-4f);
     EXPECT_NEAR(p.color.a, 0.5f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParticleSystemTest, AnActiveForceFieldDrawsParticlesInAndAbsorbsThem) {
+    parent->simulationSpace = engine::ParticleSimulationSpace::World;
+    parent->startSpeedMin = parent->startSpeedMax = 2.0f;
+    parent->startLifetimeMin = parent->startLifetimeMax = 10.0f;
+    parent->externalForces = true;
+    child->startLifetimeMin = child->startLifetimeMax = 10.0f;  // takes no external forces
+    engine::SceneObject& balance = engine::CreateObject("Balance");
+    balance.transform().SetPosition({0, 5, 0});
+    auto* field = balance.AddComponent<engine::ParticleForceField>();
+    field->absorbRadius = 0.3f;
+    balance.SetActive(false);
+    parent->Emit(20);
+    child->Emit(20);
+    Seconds(1.0f);
+    EXPECT_EQ(parent->particleCount(), 20);  // an inactive field pulls nothing
+    balance.SetActive(true);
+    Seconds(4.0f);
+    EXPECT_EQ(parent->particleCount(), 0);  // every coin reached the balance
+    EXPECT_EQ(child->particleCount(), 20);
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "engine/render/GeneratedTextures.h"
+
+#include "engine/render/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Opaque pixels of the atlas cell whose bottom-left texture coordinate is `offset`.
+std::vector<uint8_t> Cell(const engine::Texture& t, glm::vec2 offset) {
+    std::vector<uint8_t> alpha;
+    const int w = t.width() / 3, h = t.height() / 3;
+    const int x0 = static_cast<int>(offset.x * 3.0f + 0.5f) * w;
+    const int cellRowFromBottom = static_cast<int>(offset.y * 3.0f + 0.5f);
+    const int y0 = (2 - cellRowFromBottom) * h;  // rows are stored top first
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            alpha.push_back(t.pixels()[(static_cast<size_t>(y) * t.width() + x) * 4 + 3]);
+    return alpha;
+}
+
+int Count(const std::vector<uint8_t>& a) {
+    int n = 0;
+    for (uint8_t v : a)
+        n += v > 128;
+    return n;
+}
+
+TEST(GeneratedTextures, EachExpressionOffsetShowsItsOwnEyes) {
+    const engine::Texture& atlas = *engine::textures::EyeAtlas();
+    const glm::vec2 normal{0, 0}, happy{0.33f, 0}, angry{0.66f, 0}, dead{0.33f, 0.66f};
+    const std::vector<uint8_t> cells[] = {Cell(atlas, normal), Cell(atlas, happy),
+                                          Cell(atlas, angry), Cell(atlas, dead)};
+    for (const auto& c : cells)
+        EXPECT_GT(Count(c), 100);
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_NE(cells[i], cells[j]) << i << " " << j;
+    EXPECT_EQ(Count(Cell(atlas, {0.0f, 0.66f})), 0);  // an unused cell stays clear
+}
+
+TEST(GeneratedTextures, SkinAlbedosArePooledAndRepaintable) {
+    engine::Texture* red = engine::textures::SkinAlbedo(7, {1, 0, 0, 1}, {1, 1, 1, 1});
+    const uint8_t before = red->pixels()[4 * (20 * 64 + 10)];
+    engine::Texture* again = engine::textures::SkinAlbedo(7, {0, 0, 1, 1}, {1, 1, 1, 1});
+    EXPECT_EQ(red, again);
+    EXPECT_GT(before, 200);
+    EXPECT_LT(red->pixels()[4 * (20 * 64 + 10)], 20);  // the red channel is gone
+}
+
+}  // namespace
