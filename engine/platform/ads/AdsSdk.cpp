@@ -14,12 +14,19 @@ std::unique_ptr<AdsSdk>& CurrentSdk() {
     return *sdk;
 }
 
+std::function<void(float)>& VolumeSink() {
+    static auto* sink = new std::function<void(float)>();
+    return *sink;
+}
+
 // Back to 1, not to the earlier values: the revive offer froze time itself and relies on
 // the ad to start it again.
 void SetPaused(bool paused) {
     const float value = paused ? 0.0f : 1.0f;
     Time::timeScale = value;
     AudioListener::SetVolume(value);
+    if (VolumeSink())
+        VolumeSink()(value);
 }
 
 }  // namespace
@@ -52,6 +59,10 @@ AdsSdk& Sdk() {
 
 void InstallSdk(std::unique_ptr<AdsSdk> sdk) {
     CurrentSdk() = std::move(sdk);
+}
+
+void SetAudioVolumeSink(std::function<void(float)> sink) {
+    VolumeSink() = std::move(sink);
 }
 
 float PausedAudioVolume() {
