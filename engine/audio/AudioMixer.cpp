@@ -1,7 +1,6 @@
 #include "engine/audio/AudioMixer.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/ads/AdsSdk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +9,6 @@ namespace engine {
 
 namespace {
 float gListenerVolume = 1.0f;
-// The ad network's automatic pause holds the output at 0 while an ad is open.
-const bool kAdPauseWired = [] {
-    ads::SetAudioVolumeSink([](float v) { AudioListener::SetVolume(v); });
-    return true;
-}();
 }  // namespace
 
 AudioMixer::AudioMixer() {
