@@ -36,6 +36,11 @@ public:
         if (depth_ == 0)
             std::erase(animators_, nullptr);
     }
+    void ObjectDestroyed(SceneObject& obj) override {
+        for (Animator* a : animators_)
+            if (a)
+                a->ForgetBone(obj.transform());
+    }
     void AfterRoutines() override {
         ++depth_;
         // Index loop: an event may add animators (they start next frame) or remove them.
@@ -225,6 +230,12 @@ void Animator::Rebind() {
         }
     }
     bound_ = true;
+}
+
+void Animator::ForgetBone(const Transform& t) {
+    for (Transform*& b : bones_)
+        if (b == &t)
+            b = nullptr;
 }
 
 void Animator::EnterState(int state, float normalizedTime) {

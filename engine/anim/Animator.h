@@ -60,6 +60,8 @@ public:
     Transform* bone(HumanBone b) const { return bones_[static_cast<size_t>(b)]; }
     /// Finds the bones again (after the skeleton was rebuilt) and takes their rest pose.
     void Rebind();
+    /// Stops posing a bone whose object is going away (the animation system calls it).
+    void ForgetBone(const Transform& t);
 
     /// Every event sent, after the receivers (for tools and tests).
     engine::Event<const AnimationEvent&> onAnimationEvent;

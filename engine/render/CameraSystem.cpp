@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/CameraTargetGroup.h"
+#include "engine/render/VirtualCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,15 @@ void CameraSystem::LateUpdate() {
 void CameraSystem::ObjectDestroyed(SceneObject& obj) {
     for (CameraTargetGroup* g : groups)
         g->ForgetObject(obj);
+    // A shot must not keep following or looking at what is gone.
+    for (VirtualCamera* v : cameras) {
+        if (v->Follow == &obj.transform())
+            v->Follow = nullptr;
+        if (v->LookAt == &obj.transform())
+            v->LookAt = nullptr;
+        if (v->followGroup && &v->followGroup->gameObject() == &obj)
+            v->followGroup = nullptr;
+    }
 }
 
 void CameraSystem::Reset() {

@@ -167,6 +167,27 @@ TEST_F(AnimatorTest, RestartingAnAttackMidPlayPlaysItAgainWithItsOwnEvent) {
     EXPECT_EQ(recorder->hits.size(), 2u);
 }
 
+TEST_F(AnimatorTest, ALoopingClipFiresItsEventOncePerCycle) {
+    AnimatorController c;
+    AnimationClip step("Step", 1.0f, true);
+    step.Event(0.5f, "HitEvent");
+    c.AddState("Step", &c.AddClip(std::move(step)));
+    engine::SceneObject& o = engine::CreateObject("Walker");
+    o.AddComponent<Animator>(&c);
+    auto* steps = o.AddComponent<HitRecorder>();
+    Seconds(3.2f);
+    EXPECT_EQ(steps->hits.size(), 3u);
+}
+
+TEST_F(AnimatorTest, ABoneDestroyedOnItsOwnIsNoLongerPosed) {
+    engine::Transform* leg = animator->bone(HumanBone::LowerLegR);
+    ASSERT_NE(leg, nullptr);
+    engine::Destroy(&leg->gameObject());
+    animator->SetTrigger("Attack");
+    Seconds(0.5f);  // would write through a freed bone (caught by the sanitizer build)
+    EXPECT_EQ(animator->bone(HumanBone::LowerLegR), nullptr);
+}
+
 TEST_F(AnimatorTest, ADisabledAnimatorNeitherPosesNorSendsEvents) {
     animator->SetTrigger("Attack");
     Frames(1);

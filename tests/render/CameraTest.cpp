@@ -134,6 +134,21 @@ TEST_F(CameraTest, AShotFramesItsGroupFromItsOffset) {
     EXPECT_LT(edge.x, 1.0f);
 }
 
+TEST_F(CameraTest, AShotLetsGoOfDestroyedTargets) {
+    VirtualCamera* v = Shot("Final", 10, {0, 2, -5});
+    v->Follow = a;
+    v->LookAt = b;
+    v->followGroup = group;
+    Frames(1);
+    engine::Destroy(&a->gameObject());
+    engine::Destroy(&b->gameObject());
+    engine::Destroy(&group->gameObject());
+    Frames(2);
+    EXPECT_EQ(v->Follow, nullptr);
+    EXPECT_EQ(v->LookAt, nullptr);
+    EXPECT_EQ(v->followGroup, nullptr);
+}
+
 TEST_F(CameraTest, ViewportPointsFollowTheScreenAxes) {
     camera->transform().SetPosition({0, 0, 0});
     struct Case {
