@@ -70,14 +70,16 @@ float SmoothStep(float t) {
 
 }  // namespace
 
+Animator::Animator(const AnimatorController* controller) : controller_(controller) {
+    ResetParameters();
+}
+
 Animator::~Animator() {
     AnimationSystem::Get().Remove(this);
 }
 
 void Animator::Awake() {
     AnimationSystem::Get().Add(this);
-    if (params_.empty())
-        ResetParameters();
 }
 
 void Animator::OnDestroy() {
@@ -107,12 +109,19 @@ Animator::Param& Animator::Touch(const std::string& name, int type) {
     auto it = params_.find(name);
     if (it != params_.end())
         return it->second;
-    // An undeclared name is most likely a typo against the clips' contract: say so once,
-    // then keep it so the caller's value is still readable.
-    if (controller_)
-        RB_LOG_WARN("animator: {} has no parameter \"{}\"", controller_->name, name);
     Param& p = params_[name];
     p.type = type;
+    if (!controller_)
+        return p;
+    if (const AnimatorParameter* declared = controller_->FindParameter(name)) {
+        p.type = static_cast<int>(declared->type);
+        p.value = declared->defaultFloat;
+        p.flag = declared->type == AnimatorParameterType::Bool && declared->defaultBool;
+    } else {
+        // Most likely a typo against the clips' contract: say so once, and keep the value
+        // so the caller can still read it back.
+        RB_LOG_WARN("animator: {} has no parameter \"{}\"", controller_->name, name);
+    }
     return p;
 }
 

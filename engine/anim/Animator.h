@@ -23,7 +23,7 @@ enum class AnimatorUpdateMode { Normal, UnscaledTime };
 class Animator : public Component {
 public:
     Animator() = default;
-    explicit Animator(const AnimatorController* controller) : controller_(controller) {}
+    explicit Animator(const AnimatorController* controller);
     ~Animator() override;
 
     float speed = 1.0f;

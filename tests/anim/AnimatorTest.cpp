@@ -5,12 +5,14 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/BrawlerClips.h"
 #include "engine/anim/Humanoid.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,6 +118,26 @@ TEST(AnimatorDamping, ZeroDampTimeSetsAtOnceAndZeroStepKeepsTheValue) {
     EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 0.7f);
     a.SetFloat("Speed", -0.4f);
     EXPECT_FLOAT_EQ(a.GetFloat("Speed"), -0.4f);
+}
+
+TEST_F(AnimatorTest, DeclaredParametersStartAtTheirDefaultsAndTyposAreReported) {
+    AnimatorController c;
+    c.name = "Defaults";
+    c.AddParameter("Grounded", AnimatorParameterType::Bool, 1.0f);
+    c.AddParameter("Speed", AnimatorParameterType::Float, 0.25f);
+    Animator early(&c);  // parameters exist before the animator joins a scene
+    EXPECT_TRUE(early.GetBool("Grounded"));
+    EXPECT_FLOAT_EQ(early.GetFloat("Speed"), 0.25f);
+    std::vector<std::string> log;
+    engine::log::SetCapture(&log);
+    early.SetFloat("Speed", 1.0f);
+    EXPECT_TRUE(log.empty());
+    early.SetFloat("Sped", 1.0f);
+    early.SetFloat("Sped", 2.0f);
+    engine::log::SetCapture(nullptr);
+    ASSERT_EQ(log.size(), 1u);  // once per name
+    EXPECT_NE(log[0].find("Sped"), std::string::npos);
+    EXPECT_FLOAT_EQ(early.GetFloat("Sped"), 2.0f);
 }
 
 TEST_F(AnimatorTest, ATriggerFiresItsTransitionOnceAndIsTaken) {
