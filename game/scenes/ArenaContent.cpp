@@ -337,9 +337,12 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
     bar.transform().localScale = glm::vec3{0.01f};
     bar.AddComponent<engine::ui::Canvas>()->referenceResolution = {120.0f, 16.0f};
     engine::SceneObject& frame = engine::ui::CreateElement(bar, "Frame", {120.0f, 16.0f});
-    frame.AddComponent<engine::ui::Image>()->color = {0.1f, 0.1f, 0.1f, 0.8f};
+    auto* frameImage = frame.AddComponent<engine::ui::Image>();
+    frameImage->color = {0.1f, 0.1f, 0.1f, 0.8f};
+    frameImage->raycastTarget = false;  // a world-space bar must never swallow taps on the menus
     engine::SceneObject& fill = engine::ui::CreateElement(frame, "Fill", {116.0f, 12.0f});
     auto* fillImage = fill.AddComponent<engine::ui::Image>();
+    fillImage->raycastTarget = false;
     fillImage->type = engine::ui::ImageType::Filled;
     fillImage->color = {0.9f, 0.15f, 0.1f, 1.0f};
     refs.enemyHealthUI = bar.AddComponent<EnemyHealthUI>();

@@ -5,6 +5,7 @@
 #include "game/scenes/ArenaContent.h"
 #include "game/scenes/GameSceneRefs.h"
 #include "game/scenes/HudContent.h"
+#include "game/scenes/MenuContent.h"
 #include "game/scenes/PlayerContent.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void BuildGameScene(engine::Scene& scene) {
     BuildHudContent(scene, refs);
     BuildArenaHud(scene, refs);
     WireArena(refs);
+    BuildMenuContent(scene, refs);
 }
 
 }  // namespace game

@@ -1,0 +1,389 @@
+#include "game/scenes/MenuContent.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/ParticleForceField.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/gl/RenderSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/TweenAnimation.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIContainer.h"
+#include "engine/ui/UIView.h"
+#include "game/arena/EnemyManager.h"
+#include "game/progression/HitManager.h"
+#include "game/progression/LevelComplete.h"
+#include "game/progression/MoneyManager.h"
+#include "game/progression/PlayerHealth.h"
+#include "game/scenes/GameSceneRefs.h"
+#include "game/services/AdManager.h"
+#include "game/services/NuvraAdsManager.h"
+#include "game/shell/MainMenu.h"
+#include "game/shell/Settings.h"
+
+#include <string>
+
+namespace game {
+
+namespace {
+
+using engine::SceneObject;
+namespace ui = engine::ui;
+
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+constexpr glm::vec2 kBottomCentre{0.5f, 0.0f};
+constexpr glm::vec4 kPanel{0.06f, 0.07f, 0.12f, 0.92f};
+constexpr glm::vec4 kGreen{0.2f, 0.75f, 0.3f, 1.0f};
+constexpr glm::vec4 kOrange{0.95f, 0.55f, 0.15f, 1.0f};
+constexpr glm::vec4 kBlue{0.25f, 0.5f, 0.95f, 1.0f};
+constexpr glm::vec4 kGrey{0.45f, 0.45f, 0.5f, 1.0f};
+constexpr glm::vec4 kGold{1.0f, 0.82f, 0.2f, 1.0f};
+
+SceneObject& Element(SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                     glm::vec2 position, glm::vec2 size) {
+    SceneObject& e = ui::CreateElement(parent, name, size);
+    ui::RectTransform& r = ui::RectOf(e);
+    r.anchorMin = r.anchorMax = anchor;
+    r.anchoredPosition = position;
+    return e;
+}
+
+ui::Image& AddImage(SceneObject& obj, glm::vec4 colour, bool hit = false) {
+    ui::Image* image = obj.AddComponent<ui::Image>();
+    image->color = colour;
+    image->raycastTarget = hit;
+    return *image;
+}
+
+ui::TextLabel& Label(SceneObject& parent, const std::string& name, const std::string& text,
+                     float size, glm::vec2 position = {0.0f, 0.0f}) {
+    SceneObject& e = Element(parent, name, kCentre, position, {420.0f, size * 1.4f});
+    ui::TextLabel* label = e.AddComponent<ui::TextLabel>();
+    label->text = text;
+    label->font = "BebasNeue";
+    label->fontSize = size;
+    return *label;
+}
+
+ui::UIButton& Button(SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                     glm::vec2 position, glm::vec2 size, glm::vec4 colour,
+                     const std::string& caption) {
+    SceneObject& e = Element(parent, name, anchor, position, size);
+    AddImage(e, colour, true);
+    Label(e, "Caption", caption, 40.0f);
+    return *e.AddComponent<ui::UIButton>();
+}
+
+ui::UIView& View(SceneObject& canvas, const std::string& category, const std::string& name,
+                 bool shown, glm::vec4 backdrop = {0, 0, 0, 0}) {
+    SceneObject& e = ui::CreateElement(canvas, category + name);
+    ui::RectOf(e).Stretch();
+    ui::UIView* view = e.AddComponent<ui::UIView>();
+    view->category = category;
+    view->name = name;
+    view->startHidden = !shown;
+    if (backdrop.a > 0.0f)
+        AddImage(e, backdrop, true);
+    return *view;
+}
+
+ui::UIContainer& Container(SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                           glm::vec2 position, glm::vec2 size, bool shown) {
+    SceneObject& e = Element(parent, name, anchor, position, size);
+    ui::UIContainer* c = e.AddComponent<ui::UIContainer>();
+    c->startHidden = !shown;
+    return *c;
+}
+
+struct UpgradeRow {
+    ui::TextLabel* level;
+    ui::TextLabel* price;
+    ui::UIButton* button;
+    engine::ParticleSystem* particle;
+};
+
+/// Title, level label, a button holding the price label with its coin marker (child 1 of the
+/// price row) and ad marker (child 2), and a burst played on a purchase.
+UpgradeRow UpgradePanel(SceneObject& shop, const std::string& name, const char* buttonName,
+                        float x) {
+    SceneObject& panel = Element(shop, name, kCentre, {x, 0.0f}, {300.0f, 360.0f});
+    AddImage(panel, kPanel);
+    Label(panel, "Title", name, 44.0f, {0.0f, 130.0f});
+    UpgradeRow row{};
+    row.level = &Label(panel, "Level", "", 40.0f, {0.0f, 60.0f});
+    row.button = &Button(panel, buttonName, kCentre, {0.0f, -80.0f}, {240.0f, 110.0f}, kGreen, "");
+    SceneObject& priceRow =
+        Element(row.button->gameObject(), "PriceRow", kCentre, {0.0f, 0.0f}, {240.0f, 110.0f});
+    row.price = &Label(priceRow, "Price", "", 44.0f, {20.0f, 0.0f});
+    AddImage(Element(priceRow, "CoinMarker", kCentre, {-80.0f, 0.0f}, {44.0f, 44.0f}), kGold);
+    AddImage(Element(priceRow, "AdMarker", kCentre, {-80.0f, 0.0f}, {56.0f, 40.0f}), kBlue);
+    row.particle = panel.AddComponent<engine::ParticleSystem>();
+    row.particle->renderSpace = engine::ParticleRenderSpace::UI;
+    row.particle->bursts = {{0.0f, 30}};
+    row.particle->startColor = kGold;
+    return row;
+}
+
+/// One render-pipeline settings object for the process, applied to the renderer.
+RenderPipelineAsset& Pipeline() {
+    static auto* asset = [] {
+        auto* a = new RenderPipelineAsset();
+        a->apply = [](float scale) { engine::RenderSystem::SetRenderScale(scale); };
+        return a;
+    }();
+    return *asset;
+}
+
+}  // namespace
+
+void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
+    SceneObject& canvas = *refs.canvas;
+    HitManager* hits = refs.hitManager;
+    PlayerHealth* health = refs.playerHealth;
+
+    // The façade keeps its object alive, so only the first game scene makes it; the adapter
+    // sits beside it and lives as long.
+    if (!AdManager::Instance) {
+        SceneObject& ads = scene.CreateObject("Ads");
+        ads.AddComponent<NuvraAdsManager>();
+        ads.AddComponent<AdManager>();
+    }
+    scene.CreateObject("GameManager").AddComponent<GameManager>();
+
+    MainMenu* menu = canvas.AddComponent<MainMenu>();
+
+    // Views: the start menu, the fight, pause, settings; results below; the black screen last,
+    // on top of everything.
+    ui::UIView& mainView = View(canvas, "Menu", "Main", true);
+    ui::UIView& gameView = View(canvas, "Menu", "Game", false);
+    ui::UIView& pauseView = View(canvas, "Menu", "Pause", false, kPanel);
+    ui::UIView& settingsView = View(canvas, "Menu", "Settings", false, kPanel);
+    menu->CurrentView = &mainView;
+
+    // Wallet, always on screen.
+    SceneObject& wallet = Element(canvas, "Wallet", kTopRight, {-220.0f, -80.0f}, {360.0f, 100.0f});
+    AddImage(wallet, kPanel);
+    AddImage(Element(wallet, "Coin", kCentre, {-130.0f, 0.0f}, {60.0f, 60.0f}), kGold);
+    MoneyManager* money = wallet.AddComponent<MoneyManager>();
+    money->MoneyText = &Label(wallet, "Coins", "00", 56.0f, {30.0f, 0.0f});
+
+    // Start menu: play, free coins, the three upgrade tracks, the booster offers, settings.
+    SceneObject& main = mainView.gameObject();
+    ui::UIButton& play = Button(main, menu::kPlayButton, kBottomCentre, {0.0f, 160.0f},
+                                {420.0f, 160.0f}, kGreen, "PLAY");
+    ui::UIButton& freeCoins = Button(main, menu::kFreeCoinsButton, kTopRight, {-220.0f, -200.0f},
+                                     {360.0f, 100.0f}, kBlue, "+500 FREE");
+    ui::UIButton& settingsButton = Button(main, menu::kSettingsButton, kTopLeft, {110.0f, -90.0f},
+                                          {140.0f, 100.0f}, kGrey, "SET");
+    SceneObject& shop = Element(main, "Shop", kCentre, {0.0f, -120.0f}, {1000.0f, 380.0f});
+    const UpgradeRow damage = UpgradePanel(shop, "Damage", menu::kDamageUpgradeButton, -330.0f);
+    const UpgradeRow lastHit = UpgradePanel(shop, "FinalBlow", menu::kLastHitUpgradeButton, 0.0f);
+    const UpgradeRow hp = UpgradePanel(shop, "Health", menu::kHealthUpgradeButton, 330.0f);
+    if (hits) {
+        hits->UpgradeText = damage.level;
+        hits->UpgradePriceText = damage.price;
+        hits->PowerUpgradeParticle = damage.particle;
+        hits->LastHitUpgradeText = lastHit.level;
+        hits->LastHitUpgradePriceText = lastHit.price;
+        hits->LastHitUpgradeParticle = lastHit.particle;
+        damage.button->onClick.AddListener([hits] { hits->Upgrade(); }, hits);
+        lastHit.button->onClick.AddListener([hits] { hits->UpgradeFinalHit(); }, hits);
+    }
+    if (health) {
+        health->UpgradeText = hp.level;
+        health->UpgradePriceText = hp.price;
+        health->HealthUpgradeParticle = hp.particle;
+        hp.button->onClick.AddListener([health] { health->Upgrade(); }, health);
+    }
+
+    SceneObject& boosters = Element(main, "Boosters", kCentre, {0.0f, 220.0f}, {1000.0f, 150.0f});
+    ui::UIContainer& damageOffer =
+        Container(boosters, "DamageBooster", kCentre, {-330.0f, 0.0f}, {300.0f, 140.0f}, false);
+    ui::UIContainer& defenseOffer =
+        Container(boosters, "DefenseBooster", kCentre, {0.0f, 0.0f}, {300.0f, 140.0f}, true);
+    ui::UIContainer& healthOffer =
+        Container(boosters, "HealthBooster", kCentre, {330.0f, 0.0f}, {300.0f, 140.0f}, false);
+    ui::UIButton& damageBoost = Button(damageOffer.gameObject(), menu::kDamageBoosterButton,
+                                       kCentre, {0, 0}, {300.0f, 140.0f}, kOrange, "2x DAMAGE");
+    ui::UIButton& defenseBoost = Button(defenseOffer.gameObject(), menu::kDefenseBoosterButton,
+                                        kCentre, {0, 0}, {300.0f, 140.0f}, kOrange, "AUTO COUNTER");
+    ui::UIButton& healthBoost = Button(healthOffer.gameObject(), menu::kHealthBoosterButton,
+                                       kCentre, {0, 0}, {300.0f, 140.0f}, kOrange, "2x HEALTH");
+    if (hits) {
+        hits->DamageBoosterUI = &damageOffer;
+        hits->DefenseBoosterUI = &defenseOffer;
+        damageBoost.onClick.AddListener([hits] { hits->DamageBooster(); }, hits);
+        defenseBoost.onClick.AddListener([hits] { hits->DefenseBooster(); }, hits);
+    }
+    if (health) {
+        health->HealthBoosterUI = &healthOffer;
+        healthBoost.onClick.AddListener([health] { health->HealthBooster(); }, health);
+    }
+
+    // The fight's own view: a pause control over the HUD.
+    ui::UIButton& pause = Button(gameView.gameObject(), menu::kPauseButton, kTopLeft,
+                                 {110.0f, -90.0f}, {140.0f, 100.0f}, kGrey, "II");
+    ui::UIButton& resume = Button(pauseView.gameObject(), menu::kResumeButton, kCentre,
+                                  {0.0f, 0.0f}, {420.0f, 160.0f}, kGreen, "RESUME");
+
+    // Settings panel.
+    SceneObject& settingsRoot = settingsView.gameObject();
+    Settings* settings = settingsRoot.AddComponent<Settings>();
+    settings->audioMixer = &engine::AudioMixer::Main();
+    ui::UIButton& sound = Button(settingsRoot, menu::kSoundButton, kCentre, {0.0f, 240.0f},
+                                 {160.0f, 160.0f}, kGrey, "SOUND");
+    settings->SoundImage = sound.gameObject().GetComponent<ui::Image>();
+    settings->SoundOn = "sound_on";
+    settings->Soundoff = "sound_off";
+    SceneObject& sliderObj =
+        Element(settingsRoot, menu::kRenderScaleSlider, kCentre, {0.0f, 60.0f}, {600.0f, 40.0f});
+    AddImage(sliderObj, {1.0f, 1.0f, 1.0f, 0.5f}, true);
+    ui::Slider* slider = sliderObj.AddComponent<ui::Slider>();
+    slider->SetMaxValue(10.0f);
+    slider->SetWholeNumbers(true);
+    slider->SetValueWithoutNotify(settings->RenderScaleValue);
+    settings->RenderScaleSlider = slider;
+    settings->pipelineAsset = &Pipeline();
+    const LinksConfig& links = LinksConfig::Current();
+    settings->RateUs = links.RateUs;
+    settings->MoreGames = links.MoreGames;
+    settings->Privacy = links.Privacy;
+    const char* linkCaptions[] = {"RATE US", "MORE GAMES", "PRIVACY"};
+    for (int i = 0; i < 3; ++i) {
+        ui::UIButton& link = Button(settingsRoot, std::string("Link") + std::to_string(i), kCentre,
+                                    {-330.0f + 330.0f * static_cast<float>(i), -120.0f},
+                                    {300.0f, 110.0f}, kBlue, linkCaptions[i]);
+        link.onClick.AddListener([settings, i] { settings->OpenLink(i); }, settings);
+    }
+    ui::UIButton& closeSettings = Button(settingsRoot, menu::kSettingsCloseButton, kCentre,
+                                         {0.0f, -300.0f}, {300.0f, 120.0f}, kGreen, "CLOSE");
+    sound.onClick.AddListener([settings] { settings->ToggleSounds(); }, settings);
+    slider->onValueChanged.AddListener([settings](float v) { settings->GraphicsQuality(v); },
+                                       settings);
+
+    // Results: level complete (reward counter, multiplier offer with its needle, claim), game
+    // over (retry), and the rating prompt.
+    ui::UIView& resultsView = View(canvas, "Results", "LevelComplete", false, kPanel);
+    SceneObject& results = resultsView.gameObject();
+    LevelComplete* lc = results.AddComponent<LevelComplete>();
+    lc->LevelCompleteView = &resultsView;
+    lc->HeaderText = &Label(results, "Header", "", 90.0f, {0.0f, 380.0f});
+    lc->SimpleRewardText = &Label(results, "Reward", "", 110.0f, {0.0f, 240.0f});
+
+    ui::UIView& rewardx = View(results, "Results", "Rewardx", false);
+    lc->RewardxView = &rewardx;
+    SceneObject& scale =
+        Element(rewardx.gameObject(), "Scale", kCentre, {0.0f, 40.0f}, {1000.0f, 100.0f});
+    AddImage(scale, {1.0f, 1.0f, 1.0f, 0.15f});
+    const int multipliers[] = {2, 3, 5, 3, 2};
+    for (int i = 0; i < 5; ++i) {
+        SceneObject& m = Element(scale, "x" + std::to_string(i), kCentre,
+                                 {-400.0f + 200.0f * static_cast<float>(i), 0.0f}, {160.0f, 90.0f});
+        ui::TextLabel* t = m.AddComponent<ui::TextLabel>();
+        t->text = std::to_string(multipliers[i]) + "x";
+        t->font = "BebasNeue";
+        t->fontSize = 64.0f;
+        lc->RewardXTexts.push_back(&ui::RectOf(m));
+        lc->RewardXValue.push_back(multipliers[i]);
+    }
+    // The needle shares the labels' frame, so their anchored x values compare directly.
+    SceneObject& needle = Element(scale, "Needle", kCentre, {-450.0f, 0.0f}, {16.0f, 120.0f});
+    AddImage(needle, {1.0f, 0.2f, 0.2f, 1.0f});
+    lc->Needle = &ui::RectOf(needle);
+    ui::TweenAnimation* swing = needle.AddComponent<ui::TweenAnimation>();
+    swing->animationType = ui::TweenAnimationType::AnchoredPosition;
+    swing->useStartValue = true;
+    swing->startValue = glm::vec3(-450.0f, 0.0f, 0.0f);
+    swing->endValue = glm::vec3(450.0f, 0.0f, 0.0f);
+    swing->durationSeconds = 1.2f;
+    swing->ease = engine::tween::Ease::Linear;
+    swing->loops = -1;
+    swing->loopType = engine::tween::LoopType::Yoyo;
+    swing->onUpdate.AddListener([lc] { lc->OnNeedleUpdate(); }, lc);
+    lc->RewardXText = &Label(rewardx.gameObject(), "Multiplied", "", 70.0f, {0.0f, -60.0f});
+    ui::UIButton& video = Button(rewardx.gameObject(), menu::kVideoButton, kCentre, {0.0f, -180.0f},
+                                 {420.0f, 130.0f}, kOrange, "");
+    lc->RewardClaimText =
+        video.gameObject().FindInChildren("Caption")->GetComponent<ui::TextLabel>();
+    video.onClick.AddListener([lc] { lc->ShowVideo(); }, lc);
+
+    ui::UIView& claimView = View(results, "Results", "Claim", false);
+    lc->ClaimView = &claimView;
+    ui::UIButton& claim = Button(claimView.gameObject(), menu::kClaimButton, kBottomCentre,
+                                 {0.0f, 160.0f}, {360.0f, 120.0f}, kGreen, "CLAIM");
+    lc->ClaimButton = &claim;
+    claim.onClick.AddListener([lc] { lc->OnClaim(); }, lc);
+
+    ui::UIView& retryView = View(results, "Results", "Retry", false);
+    lc->RetryView = &retryView;
+    ui::UIButton& retry = Button(retryView.gameObject(), menu::kRetryButton, kBottomCentre,
+                                 {0.0f, 160.0f}, {360.0f, 120.0f}, kGreen, "RETRY");
+    retry.onClick.AddListener([lc] { lc->OnNext(); }, lc);
+
+    ui::UIView& rateView = View(canvas, "Results", "RateUs", false, kPanel);
+    lc->RateUsView = &rateView;
+    Label(rateView.gameObject(), "Question", "ENJOYING THE FIGHT? RATE US!", 70.0f, {0.0f, 120.0f});
+    ui::UIButton& rateYes = Button(rateView.gameObject(), menu::kRateYesButton, kCentre,
+                                   {-200.0f, -80.0f}, {320.0f, 130.0f}, kGreen, "RATE");
+    ui::UIButton& rateNo = Button(rateView.gameObject(), menu::kRateNoButton, kCentre,
+                                  {200.0f, -80.0f}, {320.0f, 130.0f}, kGrey, "LATER");
+    rateYes.onClick.AddListener([lc] { lc->RateUs(true); }, lc);
+    rateNo.onClick.AddListener([lc] { lc->RateUs(false); }, lc);
+
+    // Coins that burst out of the reward and fly to the wallet while the attractor is on.
+    SceneObject& coins = Element(results, "Coins", kCentre, {0.0f, 240.0f}, {10.0f, 10.0f});
+    engine::ParticleSystem* coinBurst = coins.AddComponent<engine::ParticleSystem>();
+    coinBurst->renderSpace = engine::ParticleRenderSpace::UI;
+    coinBurst->startColor = kGold;
+    coinBurst->externalForces = true;
+    coinBurst->maxParticles = 400;
+    lc->CoinParticleSystem = coinBurst;
+    SceneObject& attractor =
+        Element(canvas, "ParticleForce", kTopRight, {-350.0f, -80.0f}, {10.0f, 10.0f});
+    attractor.AddComponent<engine::ParticleForceField>();
+    attractor.SetActive(false);
+    lc->ParticleForce = &attractor;
+
+    if (refs.enemyManager)
+        refs.enemyManager->OnLevelWon.AddListener([lc] { lc->ShowLevelComplete(); }, lc);
+
+    // Black screen over everything; it lifts 1 s after start, and then the boosters decide.
+    ui::UIView& black = View(canvas, "Menu", "BlackScreen", true, {0.0f, 0.0f, 0.0f, 1.0f});
+    black.onHidden.AddListener([menu] { menu->ShowBoosters(); }, menu);
+
+    play.onClick.AddListener(
+        [menu, &gameView] {
+            menu->HideBoosters();
+            menu->Play(&gameView);
+        },
+        menu);
+    freeCoins.onClick.AddListener([money] { money->ShowAd(); }, money);
+    settingsButton.onClick.AddListener([menu, &settingsView] { menu->ShowView(&settingsView); },
+                                       menu);
+    closeSettings.onClick.AddListener(
+        [menu, settings, &mainView] {
+            settings->OnSettingsClose();
+            menu->ShowView(&mainView);
+        },
+        settings);
+    pause.onClick.AddListener(
+        [menu, &pauseView] {
+            menu->Pause(&pauseView);
+            engine::Time::timeScale = 0.0f;  // the pause view stops the fight
+        },
+        menu);
+    resume.onClick.AddListener(
+        [menu, &gameView] {
+            menu->Resume();
+            menu->ShowView(&gameView);
+        },
+        menu);
+}
+
+}  // namespace game

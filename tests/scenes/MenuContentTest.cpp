@@ -1,0 +1,114 @@
+#include "common/SceneFixture.h"
+#include "common/ScriptedAds.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIView.h"
+#include "engine/ui/UiSystem.h"
+#include "game/arena/EnemyManager.h"
+#include "game/foundation/SaveSystem.h"
+#include "game/progression/LevelComplete.h"
+#include "game/progression/MoneyManager.h"
+#include "game/scenes/MenuContent.h"
+#include "game/scenes/Scenes.h"
+#include "game/services/AdManager.h"
+#include "game/shell/MainMenu.h"
+
+namespace {
+
+class MenuContentTest : public testing_support::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        ads = &testing_support::ScriptedAds::Install();
+        game::RegisterScenes(engine::Engine::Get().scenes());
+        engine::Engine::Get().scenes().LoadScene(game::kGameSceneIndex);
+        Frames(1);
+    }
+    void TearDown() override {
+        SceneFixture::TearDown();
+        engine::ads::InstallSdk(nullptr);
+        engine::AudioMixer::Main().SetFloat("Volume", 0.0f);
+    }
+    /// Taps the named control where a player would.
+    void Tap(const char* name) {
+        engine::SceneObject* obj = engine::Engine::Get().scenes().ActiveScene()->Find(name);
+        ASSERT_NE(obj, nullptr) << name;
+        engine::ui::Ui().BuildDrawList();
+        engine::ui::Ui().Tap(engine::ui::RectOf(*obj).worldRect().center());
+        Frames(1);
+    }
+    bool Shown(const char* category, const char* name) {
+        return engine::ui::UIView::IsViewVisible(category, name);
+    }
+    testing_support::ScriptedAds* ads = nullptr;
+};
+
+TEST_F(MenuContentTest, PlayStartsTheFightOnceTheBlackScreenHasLifted) {
+    EXPECT_TRUE(Shown("Menu", "BlackScreen"));
+    Seconds(1.1f);
+    EXPECT_FALSE(Shown("Menu", "BlackScreen"));
+    EXPECT_TRUE(Shown("Menu", "Main"));
+    Tap(game::menu::kPlayButton);
+    EXPECT_TRUE(Shown("Menu", "Game"));
+    EXPECT_FALSE(Shown("Menu", "Main"));
+    EXPECT_FALSE(game::EnemyManager::Instance->allEnemies.empty());
+}
+
+TEST_F(MenuContentTest, SettingsControlsReachTheMixerAndTheSavedState) {
+    Seconds(1.1f);
+    Tap(game::menu::kSettingsButton);
+    EXPECT_TRUE(Shown("Menu", "Settings"));
+    Seconds(0.3f);  // the panel's show animation
+    Tap(game::menu::kSoundButton);
+    float db = 0.0f;
+    engine::AudioMixer::Main().GetFloat("Volume", db);
+    EXPECT_EQ(db, -80.0f);
+    Tap(game::menu::kSettingsCloseButton);
+    EXPECT_FALSE(game::SaveSystem::Load("Sounds", true));
+    EXPECT_TRUE(Shown("Menu", "Main"));
+}
+
+TEST_F(MenuContentTest, ReloadKeepsOneAdFacadeAndWinsReachTheResults) {
+    game::AdManager* facade = game::AdManager::Instance;
+    ASSERT_NE(facade, nullptr);
+    game::SaveSystem::Save("Money", 40.0f);
+    engine::Engine::Get().scenes().LoadScene(game::kGameSceneIndex);
+    Frames(1);
+    EXPECT_EQ(game::AdManager::Instance, facade);
+    EXPECT_EQ(engine::Engine::Get().FindObjectsOfType<game::AdManager>().size(), 1u);
+    Seconds(1.1f);
+    EXPECT_EQ(game::MoneyManager::Instance->Money, 40.0f);
+    game::EnemyManager::Instance->OnLevelWon.Invoke();
+    EXPECT_TRUE(Shown("Results", "LevelComplete"));
+    EXPECT_TRUE(Shown("Results", "Claim"));  // no ad ready: at once
+    Seconds(1.1f);
+    Tap(game::menu::kClaimButton);
+    Tap(game::menu::kClaimButton);
+    EXPECT_EQ(game::MoneyManager::Instance->Money,
+              40.0f + game::LevelComplete::Instance->CurrentReward);
+    EXPECT_EQ(game::SaveSystem::Load("Level", 0), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuContentTest, ShopAndBoosterButtonsTakeTaps) {
+    game::SaveSystem::Save("Money", 120.0f);
+    engine::Engine::Get().scenes().LoadScene(game::kGameSceneIndex);
+    Frames(1);
+    ads->FinishInit(true);
+    ads->rewarded.FinishLoad();
+    Seconds(1.4f);  // black screen lifted, the booster offers shown
+    Tap(game::menu::kDamageUpgradeButton);
+    EXPECT_EQ(game::MoneyManager::Instance->Money, 70.0f);
+    EXPECT_EQ(game::SaveSystem::Load("PowerUpgrade", 0), 2);
+    Tap(game::menu::kDamageBoosterButton);
+    EXPECT_TRUE(ads->rewarded.showPending);
+}
+
+}  // namespace
