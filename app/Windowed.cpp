@@ -113,9 +113,10 @@ int RunWindowed(const Options& options) {
     const auto& timer = render->frameTimer();
     std::fprintf(stderr,
                  "ringbrawl: %zu frames, median %.2f ms, p99 %.2f ms, first frame at %.3f s, "
-                 "peak memory %.0f MB\n",
+                 "peak memory %.0f MB, last frame %d draws %lld triangles\n",
                  timer.count(), timer.Median() * 1000.0, timer.Quantile(0.99) * 1000.0,
-                 firstFrameSeconds, PeakMemoryMb());
+                 firstFrameSeconds, PeakMemoryMb(), render->lastDrawCalls(),
+                 static_cast<long long>(render->lastTriangles()));
     const bool wrote = !screenshot || render->screenshotWritten();
     // Scenes go before the renderer and the window they draw with.
     engine.Reset(options.seed);

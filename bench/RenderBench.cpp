@@ -158,3 +158,138 @@ BENCHMARK(BM_RenderFightFrame720p)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The same budget through the whole engine: a scene of ten animated rigid-part fighters in
+// an arena, drawn by the render system from its camera, stepped like the game (physics
+// off, animation and particles on). The frame timer spans whole frames.
+#include "engine/anim/Animator.h"
+#include "engine/anim/BrawlerClips.h"
+#include "engine/anim/Humanoid.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/gl/PngWriter.h"
+#include "engine/render/gl/RenderSystem.h"
+
+#include <cstdlib>
+
+namespace {
+
+engine::Material* Paint(const std::string& name, glm::vec4 color) {
+    engine::Material* m = engine::Material::Shared(name);
+    m->SetColor(color);
+    return m;
+}
+
+void BuildFightScene(engine::Scene& scene) {
+    engine::SceneObject& cam = scene.CreateObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.transform().SetPosition({0, 7.0f, -10.0f});
+    cam.transform().LookAt({0, 0.8f, 0});
+    cam.AddComponent<engine::Camera>()->fieldOfView = 45.0f;
+
+    engine::SceneObject& ground = scene.CreateObject("Ground");
+    ground.AddComponent<engine::MeshRenderer>(
+        engine::MeshShape{engine::MeshPrimitive::Cylinder, {17, 0.1f, 17}, {0, -0.2f, 0}},
+        Paint("bench-ground", {0.55f, 0.72f, 0.42f, 1}));
+    engine::SceneObject& ring = scene.CreateObject("Ring");
+    ring.AddComponent<engine::MeshRenderer>(
+        engine::MeshShape{engine::MeshPrimitive::Cylinder, {12, 0.05f, 12}, {0, -0.05f, 0}},
+        Paint("bench-ring", {0.86f, 0.78f, 0.6f, 1}));
+    for (int i = 0; i < 12; ++i) {
+        const float a = float(i) / 12.0f * 6.2831853f;
+        engine::SceneObject& post = scene.CreateObject("Post");
+        post.transform().SetPosition({std::cos(a) * 7.2f, 0.7f, std::sin(a) * 7.2f});
+        post.AddComponent<engine::MeshRenderer>(
+            engine::MeshShape{engine::MeshPrimitive::Box, {0.6f, 1.4f, 0.6f}},
+            Paint("bench-stone", {0.72f, 0.7f, 0.66f, 1}));
+    }
+    const glm::vec4 shirts[] = {{0.2f, 0.45f, 0.95f, 1},
+                                {0.9f, 0.3f, 0.25f, 1},
+                                {0.95f, 0.6f, 0.2f, 1},
+                                {0.55f, 0.35f, 0.8f, 1},
+                                {0.3f, 0.7f, 0.4f, 1}};
+    for (int c = 0; c < 10; ++c) {
+        const float a = float(c) / 9.0f * 6.2831853f;
+        const float r = c == 0 ? 0.0f : 3.6f;
+        engine::SceneObject& f = scene.CreateObject(c == 0 ? "Player" : "Enemy");
+        f.transform().SetPosition({std::cos(a) * r, 0, std::sin(a) * r});
+        if (c > 0)
+            f.transform().LookAt({0, 0, 0});
+        const engine::HumanoidProportions p;
+        const engine::HumanoidBones bones = engine::BuildHumanoid(f, p);
+        engine::AddHumanoidBody(f, bones, p,
+                                Paint("bench-skin" + std::to_string(c % 5), shirts[c % 5]),
+                                Paint("bench-trousers", {0.22f, 0.22f, 0.3f, 1}));
+        engine::SceneObject* head = bones[engine::HumanBone::Head];
+        for (float side : {-1.0f, 1.0f}) {
+            engine::SceneObject& eye = head->CreateChild("Eye");
+            eye.AddComponent<engine::MeshRenderer>(
+                engine::MeshShape{engine::MeshPrimitive::Sphere,
+                                  {0.07f, 0.09f, 0.04f},
+                                  {0.06f * side, p.headRadius * 1.1f, p.headRadius * 0.9f}},
+                Paint("bench-eye", {1, 1, 1, 1}));
+        }
+        engine::SceneObject& weapon = bones[engine::HumanBone::LowerArmR]->CreateChild("Club");
+        weapon.AddComponent<engine::MeshRenderer>(
+            engine::MeshShape{engine::MeshPrimitive::Cylinder,
+                              {0.07f, 0.35f, 0.07f},
+                              {0, -p.lowerArmLength, 0.2f},
+                              engine::EulerToQuat({90, 0, 0})},
+            Paint("bench-wood", {0.55f, 0.36f, 0.2f, 1}));
+        auto* anim = f.AddComponent<engine::Animator>(c == 0 ? &engine::brawler::PlayerController()
+                                                             : &engine::brawler::EnemyController());
+        if (c > 0) {
+            anim->SetBool("Strafe", true);
+            anim->SetFloat("StrafeDirection", c % 2 ? 1.0f : -1.0f);
+        }
+    }
+    engine::SceneObject& sparks = scene.CreateObject("Sparks");
+    sparks.transform().SetPosition({0, 1.2f, 0});
+    auto* ps = sparks.AddComponent<engine::ParticleSystem>();
+    ps->looping = true;
+    ps->playOnAwake = true;
+    ps->rateOverTime = 60;
+    ps->additive = true;
+    ps->startColor = {1, 0.8f, 0.3f, 1};
+}
+
+void BM_RenderSystemFight720p(benchmark::State& state) {
+    engine::WindowOptions o;
+    o.offscreen = true;
+    o.width = 1280;
+    o.height = 720;
+    auto window = engine::Window::Open(o);
+    if (!window) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    auto render = std::make_unique<engine::RenderSystem>(*window);
+    engine::Engine& engine = engine::Engine::Get();
+    engine.Reset(1);
+    engine.AddSystem(render.get());
+    engine.scenes().Register(0, "BenchFight", BuildFightScene);
+    engine.scenes().LoadScene(0);
+    engine.StepFrames(5);
+    for (auto _ : state) {
+        engine.Step(1.0f / 60.0f);
+        window->Present();
+    }
+    const auto& t = render->frameTimer();
+    state.counters["median_ms"] = t.Median() * 1000.0;
+    state.counters["p99_ms"] = t.Quantile(0.99) * 1000.0;
+    state.counters["triangles"] = double(render->lastTriangles());
+    state.counters["draw_calls"] = double(render->lastDrawCalls());
+    // RINGBRAWL_BENCH_PNG=file keeps a picture of the last frame, to look at the scene.
+    if (const char* png = std::getenv("RINGBRAWL_BENCH_PNG")) {
+        render->RequestScreenshot(png);
+        engine.Step(1.0f / 60.0f);
+    }
+    engine.Reset(1);
+    engine.RemoveSystem(render.get());
+}
+BENCHMARK(BM_RenderSystemFight720p)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace

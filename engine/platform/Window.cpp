@@ -152,8 +152,11 @@ double Window::Now() {
 void Window::Present() {
     // Offscreen there is no swap to wait on; finishing keeps frame times honest and bounds
     // the work queued in the driver.
-    if (offscreen_)
+    // SDL's offscreen driver paces its swaps to 60 Hz, which would hide the real cost.
+    if (offscreen_) {
         glFinish();
+        return;
+    }
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 

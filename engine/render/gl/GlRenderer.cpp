@@ -291,10 +291,12 @@ bool GlRenderer::Init(bool gles) {
         for (int x = 0; x < kDisc; ++x) {
             const float dx = (x + 0.5f) / kDisc * 2 - 1, dy = (y + 0.5f) / kDisc * 2 - 1;
             const float r = std::sqrt(dx * dx + dy * dy);
-            const float a = std::clamp(1.0f - r, 0.0f, 1.0f);
+            // A full core and a soft rim: reads as a shadow and as a round spark.
+            const float t = std::clamp((1.0f - r) / 0.45f, 0.0f, 1.0f);
+            const float a = t * t * (3.0f - 2.0f * t);
             uint8_t* p = &disc[(y * kDisc + x) * 4];
             p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<uint8_t>(255.0f * std::pow(a, 0.8f) * (r < 1 ? 1 : 0));
+            p[3] = static_cast<uint8_t>(255.0f * a);
         }
     softDisc_ = CreateTexture(kDisc, kDisc, disc.data(), true, false);
 
@@ -465,7 +467,8 @@ void GlRenderer::DrawMesh(PrimitiveShape shape, const glm::mat4& model, const Su
 }
 
 void GlRenderer::DrawBlobShadow(const glm::vec3& ground, float radius, float alpha) {
-    const glm::vec3 p = ground + glm::vec3(0, 0.02f, 0);
+    // Lifted a little so a floor a few centimetres off the feet does not swallow it.
+    const glm::vec3 p = ground + glm::vec3(0, 0.04f, 0);
     const glm::vec4 c{0.05f, 0.04f, 0.1f, alpha};
     const FxVertex v[4] = {{p + glm::vec3(-radius, 0, -radius), {0, 0}, c},
                            {p + glm::vec3(radius, 0, -radius), {1, 0}, c},
@@ -514,8 +517,8 @@ void GlRenderer::EnsureSceneTarget() {
 }
 
 void GlRenderer::DrawSky() {
-    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     sky_->Use();
     glUniform3fv(sky_->Uniform("uTop"), 1, glm::value_ptr(skyTop_));
     glUniform3fv(sky_->Uniform("uHorizon"), 1, glm::value_ptr(skyHorizon_));
@@ -523,11 +526,13 @@ void GlRenderer::DrawSky() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::FlushFx(std::vector<FxVertex>& verts, bool additive) {
     if (verts.empty())
         return;
+    glDisable(GL_CULL_FACE);  // quads are seen from either side
     fx_->Use();
     glUniformMatrix4fv(fx_->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
     glUniform1i(fx_->Uniform("uTex"), 0);
@@ -553,7 +558,6 @@ void GlRenderer::FinishScene() {
     glViewport(0, 0, sceneSize_.x, sceneSize_.y);
     glClearColor(skyHorizon_.r, skyHorizon_.g, skyHorizon_.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawSky();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -626,20 +630,11 @@ void GlRenderer::FinishScene() {
     glUniform2f(toon_->Uniform("uFog"), 30.0f, 90.0f);
     glUniform1i(toon_->Uniform("uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
-    bool blending = false;
     for (const Group& g : groups_) {
-        if (g.transparent && !blending) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            blending = true;
-        }
+        if (g.transparent)
+            continue;
         glBindTexture(GL_TEXTURE_2D, g.texture);
         drawGroup(g);
-    }
-    if (blending) {
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
     }
 
     // Outline shells: back faces of a slightly grown copy, drawn behind the lit surface.
@@ -649,9 +644,34 @@ void GlRenderer::FinishScene() {
         if (g.outline)
             drawGroup(g);
     glCullFace(GL_BACK);
+
+    // The sky goes in after the opaque parts, on the far plane, so only the pixels nothing
+    // covered pay for it.
+    DrawSky();
+    FlushFx(shadows_, false);
+    glEnable(GL_CULL_FACE);
+
+    // See-through parts over everything opaque, without writing depth.
+    bool anyTransparent = false;
+    for (const Group& g : groups_) {
+        if (!g.transparent)
+            continue;
+        if (!anyTransparent) {
+            setCommon(*toon_, 0.0f);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            anyTransparent = true;
+        }
+        glBindTexture(GL_TEXTURE_2D, g.texture);
+        drawGroup(g);
+    }
+    if (anyTransparent) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
     glDisable(GL_CULL_FACE);
 
-    FlushFx(shadows_, false);
     FlushFx(fxAlpha_, false);
     FlushFx(fxAdditive_, true);
     glDisable(GL_DEPTH_TEST);

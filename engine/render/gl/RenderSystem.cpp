@@ -5,11 +5,19 @@
 #include "engine/platform/DevOverlay.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/gl/Font.h"
 #include "engine/render/gl/FrameTimer.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/PngWriter.h"
 #include "engine/render/gl/UiPainter.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -92,12 +100,117 @@ void RenderSystem::Render() {
     FinishFrame();
 }
 
+uint32_t RenderSystem::TextureFor(const Texture* texture) {
+    if (!texture)
+        return 0;
+    TextureEntry& e = textures_[texture];
+    const bool stale = e.id == 0 || e.version != texture->version() ||
+                       e.width != texture->width() || e.height != texture->height() ||
+                       e.name != texture->name;
+    if (stale) {
+        renderer_->DeleteTexture(e.id);
+        e.id = renderer_->CreateTexture(texture->width(), texture->height(),
+                                        texture->pixels().data(), texture->smooth, texture->repeat);
+        e.version = texture->version();
+        e.width = texture->width();
+        e.height = texture->height();
+        e.name = texture->name;
+    }
+    e.lastUsedFrame = Time::frameCount;
+    return e.id;
+}
+
+void RenderSystem::EvictTextures() {
+    // Textures owned by a scene go away with it; their uploads follow a second later.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (Time::frameCount - it->second.lastUsedFrame > 60 ||
+            it->second.lastUsedFrame > Time::frameCount) {
+            renderer_->DeleteTexture(it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+gl::Surface RenderSystem::SurfaceOf(const Material* m) {
+    gl::Surface s;
+    if (!m)
+        return s;
+    s.color = m->HasColor(Material::kColor) ? m->color() : glm::vec4(1.0f);
+    s.tint = m->HasColor(Material::kTint) ? m->GetColor(Material::kTint) : glm::vec4(1.0f);
+    s.emission = glm::vec3(m->GetColor(Material::kEmissionColor));
+    s.texture = TextureFor(m->mainTexture());
+    s.uvOffset = m->mainTextureOffset();
+    s.uvScale = m->GetTextureScale(Material::kMainTex);
+    s.outline = m->GetFloat("_NoOutline") <= 0.5f && s.color.a >= 0.999f;
+    s.lit = m->GetFloat("_Unlit") <= 0.5f;
+    return s;
+}
+
 void RenderSystem::DrawWorld() {
     const glm::ivec2 size = window_.drawableSize();
-    const float aspect = size.y > 0 ? float(size.x) / float(size.y) : 16.0f / 9.0f;
-    const glm::vec3 eye{0.0f, 6.0f, -9.0f};
-    renderer_->SetCamera(glm::lookAtLH(eye, glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)),
-                         glm::perspectiveLH_NO(glm::radians(50.0f), aspect, 0.1f, 200.0f), eye);
+    ui::Screen::size = glm::vec2(size);  // the camera's viewport maths read it
+    if (const Camera* cam = Camera::main()) {
+        renderer_->SetCamera(cam->viewMatrix(), cam->projectionMatrix(), cam->position());
+        const glm::vec3 top = glm::vec3(cam->backgroundColor);
+        renderer_->SetSky(top, glm::mix(top, glm::vec3(1.0f), 0.7f));
+    } else {
+        const float aspect = size.y > 0 ? float(size.x) / float(size.y) : 16.0f / 9.0f;
+        const glm::vec3 eye{0.0f, 6.0f, -9.0f};
+        renderer_->SetCamera(glm::lookAtLH(eye, glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)),
+                             glm::perspectiveLH_NO(glm::radians(50.0f), aspect, 0.3f, 200.0f), eye);
+    }
+    // Sun from behind the default camera's left shoulder, high enough for short shadows.
+    renderer_->SetLight({-0.35f, 0.85f, -0.4f}, {0.8f, 0.77f, 0.72f}, {0.4f, 0.42f, 0.5f});
+
+    static const gl::PrimitiveShape kShapes[] = {
+        gl::PrimitiveShape::Box,      gl::PrimitiveShape::Sphere, gl::PrimitiveShape::Capsule,
+        gl::PrimitiveShape::Cylinder, gl::PrimitiveShape::Cone,   gl::PrimitiveShape::Plane,
+        gl::PrimitiveShape::Quad};
+    // Parts smaller than this (eyes, buttons) would drown in their own ink.
+    auto draw = [this](gl::PrimitiveShape shape, const glm::mat4& m, gl::Surface surface) {
+        const float extent = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                       glm::length(glm::vec3(m[2]))});
+        if (extent < 0.12f)
+            surface.outline = false;
+        renderer_->DrawMesh(shape, m, surface);
+    };
+    auto shapeOf = [](MeshPrimitive p) {
+        const size_t i = static_cast<size_t>(p);
+        return i < std::size(kShapes) ? kShapes[i] : gl::PrimitiveShape::Box;
+    };
+    for (Renderer* r : Engine::Get().FindObjectsOfType<Renderer>()) {
+        if (!r->isDrawn())
+            continue;
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(r)) {
+            draw(shapeOf(mesh->mesh.primitive), mesh->worldMatrix(),
+                 SurfaceOf(mesh->drawMaterial(0)));
+        } else if (auto* body = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+            for (size_t i = 0; i < body->parts.size(); ++i) {
+                const SkinnedMeshRenderer::Part& part = body->parts[i];
+                if (!part.bone || !part.bone->gameObject().activeInHierarchy())
+                    continue;
+                draw(shapeOf(part.shape.primitive), body->partMatrix(i),
+                     SurfaceOf(body->drawMaterial(part.materialIndex)));
+            }
+            if (r->castShadows) {
+                const Transform& t = r->transform();
+                const glm::vec3 p = t.position();
+                renderer_->DrawBlobShadow(p, 0.55f * t.lossyScale().x, 0.42f);
+            }
+        }
+    }
+    std::vector<gl::Billboard> alpha, additive;
+    for (ParticleSystem* ps : Engine::Get().FindObjectsOfType<ParticleSystem>()) {
+        if (ps->renderSpace != ParticleRenderSpace::World || ps->particleCount() == 0)
+            continue;
+        std::vector<gl::Billboard>& out = ps->additive ? additive : alpha;
+        for (const Particle& p : ps->particles())
+            out.push_back({ps->WorldPosition(p), p.size, p.rotation, p.color});
+    }
+    renderer_->DrawBillboards(alpha, false);
+    renderer_->DrawBillboards(additive, true);
 }
 
 void RenderSystem::DrawUi() {
@@ -106,6 +219,22 @@ void RenderSystem::DrawUi() {
     gl::UiPainter painter(*renderer_, {titleFont_, titleTexture_}, {textFont_, textTexture_});
     painter.Paint(ui::Ui().BuildDrawList());
     painter.PaintSticks();
+
+    // Particles of the UI layer: UI pixels around their object's place on the screen.
+    std::vector<gl::UiVertex> sparks;
+    for (ParticleSystem* ps : Engine::Get().FindObjectsOfType<ParticleSystem>()) {
+        if (ps->renderSpace != ParticleRenderSpace::UI || ps->particleCount() == 0)
+            continue;
+        const ui::RectTransform* rt = ps->gameObject().GetComponent<ui::RectTransform>();
+        const glm::vec2 origin = rt ? rt->worldRect().center() : glm::vec2(size) * 0.5f;
+        const float scale = rt ? rt->frame().scale.y : 1.0f;
+        for (const Particle& p : ps->particles()) {
+            const glm::vec2 c = origin + glm::vec2(p.position) * scale;
+            const float r = std::max(0.5f, p.size * scale * 0.5f);
+            renderer_->UiRect(c - r, c + r, p.color, r);
+        }
+    }
+    EvictTextures();
 }
 
 void RenderSystem::FinishFrame() {

@@ -2,6 +2,9 @@
 // The frame's render hook: walks the live scenes, draws every visible renderer from the
 // main camera, then the UI canvases on top, then the developer overlay. Installed only
 // when a window or offscreen context exists; headless runs have none. No GL types here.
+//
+// Beyond the material properties Material.h lists, two floats are read: "_NoOutline" 1
+// drops a part's ink outline, "_Unlit" 1 draws it flat in its colour.
 #include "engine/core/Engine.h"
 
 #include <glm/vec2.hpp>
@@ -10,17 +13,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class Window;
 class DevOverlay;
+class Material;
+class Texture;
 
 namespace gl {
 class GlRenderer;
 class FrameTimer;
 class Font;
+struct Surface;
 }  // namespace gl
 
 class RenderSystem : public System {
@@ -55,6 +62,10 @@ public:
 
 private:
     void DrawWorld();
+    gl::Surface SurfaceOf(const Material* material);
+    /// The GL texture of a model texture, uploaded again when it changed.
+    uint32_t TextureFor(const Texture* texture);
+    void EvictTextures();
     void DrawUi();
     void FinishFrame();
 
@@ -70,6 +81,15 @@ private:
     bool screenshotWritten_ = false;
     std::vector<uint8_t> lastPixels_;
     glm::ivec2 lastPixelsSize_{0};
+
+    struct TextureEntry {
+        uint32_t id = 0;
+        uint64_t version = 0;
+        int width = 0, height = 0;
+        std::string name;
+        int64_t lastUsedFrame = 0;
+    };
+    std::unordered_map<const Texture*, TextureEntry> textures_;
 };
 
 }  // namespace engine

@@ -1,6 +1,16 @@
 #include "engine/render/gl/RenderSystem.h"
 
+#include "engine/render/gl/GlRenderer.h"
+
+#include "engine/anim/Humanoid.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIContainer.h"
@@ -141,4 +151,108 @@ TEST_F(RenderSystemTest, ScreenshotWritesAPngOfTheWholeFrame) {
     render_->RequestScreenshot("/nonexistent-dir/x.png");
     Frames(1);
     EXPECT_FALSE(render_->screenshotWritten());
+}
+
+namespace {
+
+engine::Material* ColouredMaterial(const char* name, glm::vec4 color) {
+    engine::Material* m = engine::Material::Shared(name);
+    m->SetColor(color);
+    return m;
+}
+
+engine::MeshRenderer* Box(const char* name, glm::vec3 at, engine::Material* m) {
+    engine::SceneObject& o = engine::CreateObject(name);
+    o.transform().SetPosition(at);
+    return o.AddComponent<engine::MeshRenderer>(engine::MeshShape{}, m);
+}
+
+}  // namespace
+
+TEST_F(RenderSystemTest, DrawsTheSceneFromTheMainCameraWithEachMaterialProperty) {
+    engine::SceneObject& camObj = engine::CreateObject("Main Camera");
+    camObj.tag = "MainCamera";
+    camObj.transform().SetPosition({0, 1.5f, -7});
+    camObj.transform().LookAt({0, 1, 0});
+    auto* cam = camObj.AddComponent<engine::Camera>();
+    cam->fieldOfView = 40;
+    // A decoy camera that is not the main one must not be used.
+    engine::CreateObject("Other").AddComponent<engine::Camera>();
+
+    auto* plain = Box("Plain", {-2.4f, 1.6f, 0}, ColouredMaterial("rs-red", {1, 0, 0, 1}));
+    engine::Texture* green = engine::Texture::Shared("rs-green");
+    green->Resize(2, 2);
+    green->Fill(0, 255, 0);
+    engine::Material* textured = engine::Material::Shared("rs-textured");
+    textured->SetMainTexture(green);
+    auto* tex = Box("Textured", {-0.8f, 1.6f, 0}, textured);
+    engine::Material* flashed = ColouredMaterial("rs-flash", {1, 1, 1, 1});
+    flashed->SetColor(engine::Material::kTint, {0, 0, 1, 1});
+    auto* flash = Box("Flashed", {0.8f, 1.6f, 0}, flashed);
+    auto* hidden = Box("Hidden", {2.4f, 1.6f, 0}, ColouredMaterial("rs-hidden", {1, 0, 1, 1}));
+    hidden->visible = false;
+
+    engine::SceneObject& fighter = engine::CreateObject("Fighter");
+    fighter.transform().SetPosition({0, -0.2f, 0});
+    const engine::HumanoidProportions body;
+    engine::AddHumanoidBody(fighter, engine::BuildHumanoid(fighter, body), body,
+                            ColouredMaterial("rs-skin", {1, 0.85f, 0, 1}));
+    Frames(1);
+
+    auto at = [&](glm::vec3 world) { return glm::vec2(cam->WorldToScreenPoint(world)); };
+    struct Case {
+        const char* name;
+        glm::vec3 world;
+        glm::ivec3 dominant;  // 1 where the channel must be high, 0 low
+    };
+    const Case cases[] = {
+        {"colour", plain->transform().position(), {1, 0, 0}},
+        {"texture", tex->transform().position(), {0, 1, 0}},
+        {"tint", flash->transform().position(), {0, 0, 1}},
+        {"body", fighter.transform().position() + glm::vec3(0, 1.15f, 0), {1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::ivec4 px = Pixel(at(c.world));
+        for (int ch = 0; ch < 3; ++ch) {
+            if (c.dominant[ch])
+                EXPECT_GT(px[ch], 120);
+            else
+                EXPECT_LT(px[ch], 60);
+        }
+    }
+    const glm::ivec4 gone = Pixel(at(hidden->transform().position()));
+    EXPECT_FALSE(gone.r > 150 && gone.b > 150 && gone.g < 60) << "an invisible renderer was drawn";
+
+    // Changing a texture's pixels uploads it again.
+    green->Fill(255, 255, 255);
+    Frames(1);
+    EXPECT_GT(Pixel(at(tex->transform().position())).r, 120);
+
+    // Half the render scale: the same picture, softer.
+    engine::RenderSystem::SetRenderScale(0.5f);
+    Frames(1);
+    EXPECT_GT(Pixel(at(plain->transform().position())).r, 120);
+    EXPECT_EQ(render_->renderer().sceneSize(), render_->renderer().screenSize() / 2);
+}
+
+TEST_F(RenderSystemTest, WorldParticlesBrightenTheSceneWhereTheyAre) {
+    engine::SceneObject& camObj = engine::CreateObject("Main Camera");
+    camObj.tag = "MainCamera";
+    camObj.transform().SetPosition({0, 0, -5});
+    auto* cam = camObj.AddComponent<engine::Camera>();
+    engine::SceneObject& fx = engine::CreateObject("Sparks");
+    auto* ps = fx.AddComponent<engine::ParticleSystem>();
+    ps->additive = true;
+    ps->startSpeedMin = ps->startSpeedMax = 0.0f;
+    ps->startSizeMin = ps->startSizeMax = 1.0f;
+    ps->startLifetimeMin = ps->startLifetimeMax = 5.0f;
+    ps->shapeRadius = 0.0f;
+    Frames(1);
+    const glm::vec2 centre = glm::vec2(cam->WorldToScreenPoint({0, 0, 0}));
+    const glm::ivec4 before = Pixel(centre), corner = Pixel({5, 5});
+    ps->Emit(5);
+    Frames(1);
+    EXPECT_GT(Pixel(centre).r, before.r + 30);
+    EXPECT_EQ(Pixel({5, 5}), corner);  // away from them the sky is as it was
 }
