@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Ragdoll.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -332,22 +333,37 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
     m->Floors = &floors.transform();
     refs.enemyManager = m;
 
-    // The floating bar: a small canvas of its own that SetHealth carries from enemy to enemy.
+    // The floating bar lives in the world, not on the HUD canvas: a dark slab with a red
+    // slab that WorldFillBar scales by the image's fill amount.
     engine::SceneObject& bar = scene.CreateObject("EnemyHealthBar");
-    bar.transform().localScale = glm::vec3{0.01f};
-    bar.AddComponent<engine::ui::Canvas>()->referenceResolution = {120.0f, 16.0f};
-    engine::SceneObject& frame = engine::ui::CreateElement(bar, "Frame", {120.0f, 16.0f});
-    auto* frameImage = frame.AddComponent<engine::ui::Image>();
-    frameImage->color = {0.1f, 0.1f, 0.1f, 0.8f};
-    frameImage->raycastTarget = false;  // a world-space bar must never swallow taps on the menus
-    engine::SceneObject& fill = engine::ui::CreateElement(frame, "Fill", {116.0f, 12.0f});
-    auto* fillImage = fill.AddComponent<engine::ui::Image>();
-    fillImage->raycastTarget = false;
+    Shape(bar, "Frame", engine::MeshPrimitive::Box, {0, 0, 0.01f}, {1.0f, 0.14f, 0.02f},
+          Paint("healthframe", {0.08f, 0.08f, 0.1f, 1}));
+    engine::MeshRenderer& fill =
+        Shape(bar, "Fill", engine::MeshPrimitive::Box, {0, 0, 0}, {0.96f, 0.1f, 0.03f},
+              Paint("healthfill", {0.9f, 0.15f, 0.1f, 1}));
+    auto* fillImage = bar.AddComponent<engine::ui::Image>();
     fillImage->type = engine::ui::ImageType::Filled;
-    fillImage->color = {0.9f, 0.15f, 0.1f, 1.0f};
+    fillImage->raycastTarget = false;  // never in the way of taps on the menus
+    bar.AddComponent<WorldFillBar>()->Init(fillImage, &fill);
     refs.enemyHealthUI = bar.AddComponent<EnemyHealthUI>();
     refs.enemyHealthUI->HealthImage = fillImage;
     refs.enemyHealthUI->PosOffset = refs.config.HealthBarOffset;
+}
+
+void WorldFillBar::Init(engine::ui::Image* image, engine::MeshRenderer* fill) {
+    image_ = image;
+    fill_ = fill;
+    width_ = fill->mesh.size.x;
+}
+
+void WorldFillBar::LateUpdate() {
+    // Filled from the left, facing the main camera's way so it reads from the fight shot.
+    const float f = image_->fillAmount();
+    fill_->visible = f > 0.0f;
+    fill_->mesh.size.x = width_ * f;
+    fill_->mesh.center.x = -0.5f * width_ * (1.0f - f);
+    if (const engine::Camera* camera = engine::Camera::main())
+        transform().SetRotation(engine::LookRotation(camera->forward()));
 }
 
 void BuildArenaHud(engine::Scene&, GameSceneRefs& refs) {

@@ -4,9 +4,13 @@
 #include "engine/core/Component.h"
 
 namespace engine {
+class MeshRenderer;
 class Scene;
 struct Prefab;
 }  // namespace engine
+namespace engine::ui {
+class Image;
+}
 
 namespace game {
 
@@ -36,6 +40,18 @@ void BuildCameraContent(engine::Scene& scene, GameSceneRefs& refs);
 /// Connects the arena to the player once both are built: the director's cameras and the
 /// fight camera's group (player and enemies).
 void WireArena(GameSceneRefs& refs);
+
+/// Draws the floating health bar in the world: scales its fill slab by the bar image's fill.
+class WorldFillBar : public engine::Component {
+public:
+    void Init(engine::ui::Image* image, engine::MeshRenderer* fill);
+    void LateUpdate() override;
+
+private:
+    engine::ui::Image* image_ = nullptr;
+    engine::MeshRenderer* fill_ = nullptr;
+    float width_ = 1.0f;
+};
 
 /// On an enemy template: joins the fight camera's group when the enemy enters the fight.
 class FightCameraMember : public engine::Component {
