@@ -7,6 +7,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Ragdoll.h"
+#include "engine/physics/RigidBody.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +101,24 @@ void BM_PhysicsFixedStep(benchmark::State& state) {
     engine::Engine::Get().Reset(1);
 }
 BENCHMARK(BM_PhysicsFixedStep)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// After the final blow: the same step with one enemy's ragdoll dynamic and tumbling.
+void BM_PhysicsFixedStepOneRagdoll(benchmark::State& state) {
+    Arena arena = BuildArena(8);
+    auto& world = engine::PhysicsWorld::Get();
+    arena.enemies[0]->SetEnabled(false);
+    auto* ragdoll = arena.enemies[0]->GetComponent<engine::Ragdoll>();
+    ragdoll->SetKinematic(false);
+    int steps = 0;
+    for (auto _ : state) {
+        // Relaunch now and then so that it keeps moving instead of going to sleep.
+        if (steps++ % 200 == 0)
+            ragdoll->mainBody()->AddForce({0, 30000.0f, 0});
+        world.FixedStep(engine::Time::fixedDeltaTime);
+    }
+    engine::Engine::Get().Reset(1);
+}
+BENCHMARK(BM_PhysicsFixedStepOneRagdoll)->Unit(benchmark::kMicrosecond);
 
 // Circles the arena centre with a push down, as the locomotion moves the fighters.
 struct Circler : engine::Component {

@@ -54,6 +54,29 @@ struct PairFilter : btOverlapFilterCallback {
 
 }  // namespace
 
+// Bullet's world with a plain fixed step split into equal sub-steps. Forces added for the
+// step act in every sub-step and are cleared at its end, so a one-step force still gives
+// the impulse force x step.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    template <class AfterSubStep>
+    void StepFixed(btScalar dt, int subSteps, AfterSubStep after) {
+        const btScalar h = dt / static_cast<btScalar>(subSteps);
+        saveKinematicState(dt);
+        applyGravity();
+        for (int i = 0; i < subSteps; ++i) {
+            internalSingleStepSimulation(h);
+            after();
+        }
+        clearForces();
+    }
+};
+
+// A launched ragdoll is a chain of light parts pulled by one very fast one; in single
+// 20 ms steps its joints tear apart. Sub-steps cost only while something is dynamic.
+constexpr int kSubSteps = 2;
+
 struct TriggerPair {
     uint64_t trigger;
     uint64_t other;
@@ -69,7 +92,7 @@ struct WorldState {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
     std::vector<ColliderState*> staticObjects;  // colliders whose own object is in the world
@@ -676,6 +699,7 @@ void PhysicsWorld::ResolveJoints() {
     if (!w.jointsDirty)
         return;
     w.jointsDirty = false;
+    bool formed = false;
     for (JointState* s : w.joints) {
         CharacterJoint& j = *s->owner;
         RigidBody* a = j.connectedBody;
@@ -718,6 +742,18 @@ void PhysicsWorld::ResolveJoints() {
         s->b = b;
         a->state_->joints.push_back(s);
         b->state_->joints.push_back(s);
+        formed = true;
+    }
+    if (formed) {
+        const auto depth = [](const JointState* s) {
+            int d = 0;
+            for (const Transform* t = &s->owner->transform(); t; t = t->parent())
+                ++d;
+            return d;
+        };
+        std::stable_sort(
+            w.joints.begin(), w.joints.end(),
+            [&](const JointState* x, const JointState* y) { return depth(x) < depth(y); });
     }
 }
 
@@ -786,10 +822,41 @@ void PhysicsWorld::FixedStep(float dt) {
     WorldState& w = *w_;
     SyncTransforms();
     if (w.dynamicCount > 0) {
-        w.world.stepSimulation(dt, 0, dt);
+        w.world.StepFixed(dt, kSubSteps, [this] { ProjectJoints(); });
         WriteBack();
     }
     RunTriggers(dt);
+}
+
+void PhysicsWorld::ProjectJoints() {
+    // Whatever the solver leaves, a joint never comes apart: a child part that drifted off
+    // its pivot is put back on it and made to move with its parent there (parents first).
+    constexpr float kTolerance = 0.02f;
+    for (JointState* j : w_->joints) {
+        btConeTwistConstraint* c = j->constraint.get();
+        if (!c || !j->a || !j->b)
+            continue;
+        btRigidBody& a = *j->a->state_->body;
+        btRigidBody& b = *j->b->state_->body;
+        if (b.getInvMass() == 0.0f)
+            continue;
+        const btVector3 pa = a.getWorldTransform() * c->getAFrame().getOrigin();
+        const btVector3 pb = b.getWorldTransform() * c->getBFrame().getOrigin();
+        const btVector3 gap = pa - pb;
+        if (gap.length2() < kTolerance * kTolerance)
+            continue;
+        btTransform t = b.getWorldTransform();
+        t.setOrigin(t.getOrigin() + gap);
+        b.setWorldTransform(t);
+        b.setInterpolationWorldTransform(t);
+        const btVector3 va = a.getVelocityInLocalPoint(pa - a.getCenterOfMassPosition());
+        const btVector3 vb = b.getVelocityInLocalPoint(pa - b.getCenterOfMassPosition());
+        // Match the pivot velocities with equal and opposite pushes: momentum is kept.
+        const btScalar invA = a.getInvMass();
+        const btVector3 impulse = (va - vb) / (invA + b.getInvMass());
+        b.setLinearVelocity(b.getLinearVelocity() + impulse * b.getInvMass());
+        a.setLinearVelocity(a.getLinearVelocity() - impulse * invA);
+    }
 }
 
 void PhysicsWorld::WriteBack() {
@@ -897,6 +964,10 @@ void PhysicsWorld::ObjectDestroyed(SceneObject& obj) {
 
 void PhysicsWorld::Reset() {
     matrix_.fill(0xFFFFFFFFu);
+    // Bullet's caches and pools remember history; a fresh world makes a reset run repeat
+    // exactly. Anything still registered (nothing, after the scenes are gone) keeps it.
+    if (w_->live.empty() && w_->liveBodies.empty() && w_->joints.empty())
+        w_ = std::make_unique<WorldState>();
     SetGravity({0.0f, -9.81f, 0.0f});
     w_->pairs.clear();
 }

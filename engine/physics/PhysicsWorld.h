@@ -89,6 +89,7 @@ private:
     void BreakJoint(detail::JointState* j);
     void DropPairs(const Collider& c);
     void ResolveJoints();
+    void ProjectJoints();
     void WriteBack();
     void RunTriggers(float dt);
     void SyncIfOutsideFrame();

@@ -94,23 +94,30 @@ TEST_F(RagdollTest, TurnedDynamicItFallsAsOneBody) {
 }
 
 TEST_F(RagdollTest, AForceOnTheMainBodyLaunchesTheWholeBody) {
-    Floor();
-    Ragdoll& r = Humanoid({0, 0, 0});
-    r.SetKinematic(false);
-    Steps(1);
-    // The final blow's strongest launch, a continuous force for one step.
-    r.mainBody()->AddForce({0, 60000.0f, 0});
-    Steps(1);
-    EXPECT_GT(r.mainBody()->velocity().y, 10.0f);
-    float highest = 0.0f;
-    for (int i = 0; i < 100; ++i) {
+    // The final blow's weakest and strongest launches: a continuous force for one step.
+    for (const float force : {30000.0f, 60000.0f}) {
+        SCOPED_TRACE(force);
+        engine::Engine::Get().Reset(1);
+        scene = &LoadScene([](engine::Scene&) {});
+        Floor();
+        Ragdoll& r = Humanoid({0, 0, 0});
+        r.SetKinematic(false);
         Steps(1);
-        highest = std::max(highest, At(r, "Head").y);
-        for (const auto& p : r.parts())
-            ASSERT_TRUE(std::isfinite(p.bone->transform().position().y)) << p.bone->name;
+        r.mainBody()->AddForce({0, force, 0});
+        Steps(1);
+        EXPECT_GT(r.mainBody()->velocity().y, 10.0f);
+        float highest = 0.0f;
+        float longest = 0.0f;  // head to foot: the joints must not let go
+        for (int i = 0; i < 150; ++i) {
+            Steps(1);
+            highest = std::max(highest, At(r, "Head").y);
+            longest = std::max(longest, glm::distance(At(r, "Head"), At(r, "LowerLeg.R")));
+            for (const auto& p : r.parts())
+                ASSERT_TRUE(std::isfinite(p.bone->transform().position().y)) << p.bone->name;
+        }
+        EXPECT_GT(highest, 5.0f);
+        EXPECT_LT(longest, 2.5f);
     }
-    EXPECT_GT(highest, 5.0f);
-    EXPECT_LT(glm::distance(At(r, "Head"), At(r, "LowerLeg.R")), 2.5f);
 }
 
 TEST_F(RagdollTest, MissingBonesAreSkipped) {
