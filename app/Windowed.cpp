@@ -3,10 +3,14 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Window.h"
 #include "engine/render/gl/FrameTimer.h"
 #include "engine/render/gl/RenderSystem.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UiSystem.h"
+#include "game/scenes/MenuContent.h"
 #include "game/scenes/Scenes.h"
 
 #include <algorithm>
@@ -36,6 +40,21 @@ double PeakMemoryMb() {
 }
 
 constexpr int kDefaultScreenshotFrames = 60;
+// The menu's black screen lifts after 1 s; --scene fight presses Play just after.
+constexpr double kFightStartSeconds = 1.25;
+
+/// What the Play button does, as if the player had pressed it (past any dialog on top).
+bool PressPlay() {
+    engine::Scene* scene = engine::Engine::Get().scenes().ActiveScene();
+    engine::SceneObject* obj = scene ? scene->Find(game::menu::kPlayButton) : nullptr;
+    auto* button = obj ? obj->GetComponent<engine::ui::UIButton>() : nullptr;
+    if (!button) {
+        RB_LOG_WARN("app: no play button in the scene; --scene fight stays on the menu");
+        return false;
+    }
+    button->onClick.Invoke();
+    return true;
+}
 constexpr float kFixedFrame = 1.0f / 60.0f;
 
 }  // namespace
@@ -81,8 +100,9 @@ int RunWindowed(const Options& options) {
     engine.Reset(options.seed);
     engine.AddSystem(render.get());
     game::RegisterScenes(engine.scenes());
-    engine.scenes().LoadScene(options.scene == "fight" ? game::kGameSceneIndex
-                                                       : game::kLoadingSceneIndex);
+    const bool fight = options.scene == "fight";
+    engine.scenes().LoadScene(fight ? game::kGameSceneIndex : game::kLoadingSceneIndex);
+    bool playPressed = !fight;
 
     const int frames = screenshot ? options.frames.value_or(kDefaultScreenshotFrames)
                                   : options.frames.value_or(-1);
@@ -99,6 +119,10 @@ int RunWindowed(const Options& options) {
         last = now;
         if (screenshot && frame == frames - 1)
             render->RequestScreenshot(options.screenshot);
+        if (!playPressed && engine::Time::unscaledTime >= kFightStartSeconds) {
+            PressPlay();
+            playPressed = true;
+        }
         engine.Step(dt);
         window->Present();
         if (firstFrameSeconds < 0)

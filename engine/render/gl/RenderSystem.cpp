@@ -218,7 +218,6 @@ void RenderSystem::DrawUi() {
     ui::Screen::size = glm::vec2(size);
     gl::UiPainter painter(*renderer_, {titleFont_, titleTexture_}, {textFont_, textTexture_});
     painter.Paint(ui::Ui().BuildDrawList());
-    painter.PaintSticks();
 
     // Particles of the UI layer: UI pixels around their object's place on the screen.
     std::vector<gl::UiVertex> sparks;

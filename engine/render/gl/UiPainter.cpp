@@ -167,6 +167,11 @@ const FontFace* UiPainter::FontFor(const std::string& name) const {
 }
 
 void UiPainter::Paint(const std::vector<ui::DrawItem>& items) {
+    // A stick is drawn right after its own object's graphic, so it sits at its place in the
+    // draw order (under dialogs) and fades with its view; one without a graphic is not drawn.
+    std::vector<std::pair<const SceneObject*, const ui::Joystick*>> sticks;
+    for (const ui::Joystick* j : Engine::Get().FindObjectsOfType<ui::Joystick>())
+        sticks.emplace_back(&j->gameObject(), j);
     for (const ui::DrawItem& item : items) {
         if (item.color.a <= 0.002f)
             continue;
@@ -174,6 +179,15 @@ void UiPainter::Paint(const std::vector<ui::DrawItem>& items) {
             PaintImage(item);
         else if (item.text)
             PaintText(item);
+        const Component* owner = item.image ? static_cast<const Component*>(item.image)
+                                            : static_cast<const Component*>(item.text);
+        if (!owner)
+            continue;
+        for (auto& [obj, stick] : sticks)
+            if (stick && obj == &owner->gameObject()) {
+                PaintStick(*stick, item.color.a);
+                stick = nullptr;  // once, even with several graphics
+            }
     }
 }
 
@@ -201,8 +215,10 @@ void UiPainter::PaintText(const ui::DrawItem& item) {
     const float px = label.fontSize * item.scale.y;
     const std::vector<GlyphQuad> quads =
         LayoutText(*face->font, text, px, item.rect, label.alignment, scales);
-    // Large text gets a dark outline so it reads over the bright arena.
-    const float mode = px >= 22.0f ? 2.0f : 1.0f;
+    // Large light text gets a dark outline so it reads over the bright arena; dark text
+    // would only thicken into a blot.
+    const float luminance = 0.3f * item.color.r + 0.59f * item.color.g + 0.11f * item.color.b;
+    const float mode = px >= 22.0f && luminance > 0.45f ? 2.0f : 1.0f;
     std::vector<UiVertex> verts;
     verts.reserve(quads.size() * 6);
     for (const GlyphQuad& q : quads) {
@@ -216,24 +232,23 @@ void UiPainter::PaintText(const ui::DrawItem& item) {
     renderer_.UiTriangles(verts, face->texture);
 }
 
-void UiPainter::PaintSticks() {
-    for (ui::Joystick* stick : Engine::Get().FindObjectsOfType<ui::Joystick>()) {
-        const ui::RectTransform* r = stick->gameObject().GetComponent<ui::RectTransform>();
-        if (!r)
-            continue;
-        const ui::Rect rect = r->worldRect();
-        const float radius = std::min(rect.size().x, rect.size().y) * 0.5f;
-        if (radius <= 1.0f)
-            continue;
-        const glm::vec2 c = rect.center();
-        const float range =
-            stick->handleRangePixels > 0 ? stick->handleRangePixels : rect.size().x * 0.5f;
-        const glm::vec2 knob = c + stick->value() * std::min(range, radius);
-        const float kr = radius * 0.42f;
-        renderer_.UiRect(c - radius, c + radius, {0.05f, 0.05f, 0.12f, 0.28f}, radius);
-        renderer_.UiRect(c - radius * 0.94f, c + radius * 0.94f, {1, 1, 1, 0.10f}, radius * 0.94f);
-        renderer_.UiRect(knob - kr, knob + kr, {1, 1, 1, 0.85f}, kr);
-    }
+void UiPainter::PaintStick(const ui::Joystick& stick, float alpha) {
+    const ui::RectTransform* r = stick.gameObject().GetComponent<ui::RectTransform>();
+    if (!r)
+        return;
+    const ui::Rect rect = r->worldRect();
+    const float radius = std::min(rect.size().x, rect.size().y) * 0.5f;
+    if (radius <= 1.0f)
+        return;
+    const glm::vec2 c = rect.center();
+    const float range =
+        stick.handleRangePixels > 0 ? stick.handleRangePixels : rect.size().x * 0.5f;
+    const glm::vec2 knob = c + stick.value() * std::min(range, radius);
+    const float kr = radius * 0.42f;
+    renderer_.UiRect(c - radius, c + radius, {0.05f, 0.05f, 0.12f, 0.28f * alpha}, radius);
+    renderer_.UiRect(c - radius * 0.94f, c + radius * 0.94f, {1, 1, 1, 0.10f * alpha},
+                     radius * 0.94f);
+    renderer_.UiRect(knob - kr, knob + kr, {1, 1, 1, 0.85f * alpha}, kr);
 }
 
 }  // namespace engine::gl

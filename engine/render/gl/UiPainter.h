@@ -5,6 +5,10 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
 
+namespace engine::ui {
+class Joystick;
+}
+
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -51,14 +55,15 @@ class UiPainter {
 public:
     UiPainter(GlRenderer& renderer, FontFace title, FontFace text)
         : renderer_(renderer), title_(title), text_(text) {}
+    /// Draws the list in order; a stick (ring and knob offset by its value) follows its
+    /// object's graphic.
     void Paint(const std::vector<ui::DrawItem>& items);
-    /// The sticks of the live canvases: a ring and a knob offset by the stick's value.
-    void PaintSticks();
 
 private:
     const FontFace* FontFor(const std::string& name) const;
     void PaintImage(const ui::DrawItem& item);
     void PaintText(const ui::DrawItem& item);
+    void PaintStick(const ui::Joystick& stick, float alpha);
 
     GlRenderer& renderer_;
     FontFace title_;

@@ -1,0 +1,76 @@
+// `ringbrawl --screenshot`, run as a developer would: the menu and a fight frame come out
+// as real pictures, not a blank or single-colour image.
+#include <gtest/gtest.h>
+#include <stb_image.h>  // the decoder lives in Debian's libstb, linked with the engine
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+struct ProgramRun {
+    int exitCode;
+    std::string out;
+};
+
+ProgramRun RingBrawl(const std::string& args) {
+    const std::string cmd = std::string(RB_BINARY_DIR) + "/ringbrawl " + args + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ProgramRun run{-1, {}};
+    std::array<char, 256> buf{};
+    while (fgets(buf.data(), buf.size(), pipe))
+        run.out += buf.data();
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace
+
+TEST(ScreenshotCommand, MenuAndFightFramesAreRealPictures) {
+    const auto dir = std::filesystem::temp_directory_path() / "ringbrawl-screenshot-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* scene;
+        int frames;
+    };
+    // The fight is entered 1.25 s in, as the menu's play button would.
+    for (const Case& c : {Case{"menu", 20}, Case{"fight", 100}}) {
+        SCOPED_TRACE(c.scene);
+        const auto png = dir / (std::string(c.scene) + ".png");
+        const ProgramRun run =
+            RingBrawl("--screenshot " + png.string() + " --size 320x180 --frames " +
+                      std::to_string(c.frames) + " --scene " + c.scene + " --data-dir " +
+                      (dir / "data").string());
+        if (run.exitCode != 0 && run.out.find("no window or OpenGL context") != std::string::npos)
+            GTEST_SKIP() << "no GL context can be made here";
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 3);
+        ASSERT_NE(px, nullptr) << stbi_failure_reason();
+        EXPECT_EQ(w, 320);
+        EXPECT_EQ(h, 180);
+        std::set<int> colours;
+        for (int i = 0; i < w * h; i += 7)
+            colours.insert(px[i * 3] << 16 | px[i * 3 + 1] << 8 | px[i * 3 + 2]);
+        stbi_image_free(px);
+        EXPECT_GT(colours.size(), 50u) << "a flat picture";
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ScreenshotCommand, UnwritablePathFailsWithAMessage) {
+    const ProgramRun run = RingBrawl(
+        "--screenshot /nonexistent-dir/x.png --size 64x64 --frames 1"
+        " --data-dir " +
+        (std::filesystem::temp_directory_path() / "ringbrawl-screenshot-bad").string());
+    if (run.exitCode != 0 && run.out.find("no window or OpenGL context") != std::string::npos)
+        GTEST_SKIP() << "no GL context can be made here";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("could not write /nonexistent-dir/x.png"), std::string::npos) << run.out;
+}
