@@ -105,6 +105,11 @@ void TweenScheduler::ReleaseDone() {
             d.generation = 1;
         free_.push_back(slot);
     }
+    // With nothing left running, later steps need not walk the slots of an old peak.
+    if (activeCount_ == 0 && !stepping_) {
+        used_ = 0;
+        free_.clear();
+    }
 }
 
 int TweenScheduler::Kill(const void* target) {

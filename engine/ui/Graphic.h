@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 namespace engine::ui {
 
 class Graphic : public Component {
@@ -12,7 +14,15 @@ public:
     /// A hit on this graphic goes to the nearest selectable at or above it, or stops here.
     bool raycastTarget = true;
 
+    void Awake() override;
     void OnDestroy() override;
+
+    enum class Kind : uint8_t { Other, Image, Text };
+    /// Lets the UI walk tell images from labels without a type look-up.
+    Kind graphicKind() const { return kind_; }
+
+protected:
+    Kind kind_ = Kind::Other;
 };
 
 }  // namespace engine::ui

@@ -10,6 +10,8 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
 public:
+    Image() { kind_ = Kind::Image; }
+
     /// Name of the sprite in the texture atlas; empty draws a plain rectangle of `color`.
     std::string sprite;
     ImageType type = ImageType::Simple;

@@ -7,6 +7,15 @@
 
 namespace engine::ui {
 
+void LayoutGroup::Awake() {
+    RectOf(gameObject()).AddPart(RectTransform::PartKind::Layout, this);
+}
+
+void LayoutGroup::OnDestroy() {
+    if (auto* r = gameObject().GetComponent<RectTransform>())
+        r->RemovePart(this);
+}
+
 void LayoutGroup::Apply() {
     if (!isActiveAndEnabled())
         return;

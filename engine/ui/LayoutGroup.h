@@ -15,6 +15,9 @@ public:
 
     /// Places the children now; the UI pass also calls it every frame before drawing.
     void Apply();
+
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 }  // namespace engine::ui

@@ -64,6 +64,14 @@ void RectTransform::Stretch() {
     anchoredPosition = glm::vec2(0.0f);
 }
 
+void RectTransform::AddPart(PartKind kind, Component* c) {
+    parts_.push_back({kind, c});
+}
+
+void RectTransform::RemovePart(const Component* c) {
+    std::erase_if(parts_, [c](const Part& p) { return p.component == c; });
+}
+
 RectTransform& RectOf(SceneObject& obj) {
     if (RectTransform* r = obj.GetComponent<RectTransform>())
         return *r;

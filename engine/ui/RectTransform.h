@@ -4,6 +4,10 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace engine {
 class SceneObject;
 }
@@ -39,6 +43,20 @@ public:
     void SetAnchors(glm::vec2 min, glm::vec2 max);
     /// Stretches over the whole parent.
     void Stretch();
+
+    // The UI parts on this object, registered as they wake, so the per-frame walk needs no
+    // type look-ups.
+    enum class PartKind : uint8_t { Container, Layout, Selectable, Graphic };
+    struct Part {
+        PartKind kind;
+        Component* component;
+    };
+    void AddPart(PartKind kind, Component* c);
+    void RemovePart(const Component* c);
+    const std::vector<Part>& parts() const { return parts_; }
+
+private:
+    std::vector<Part> parts_;
 };
 
 /// The frame a canvas gives its children.

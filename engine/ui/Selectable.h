@@ -15,6 +15,7 @@ public:
     /// `inside`: the pointer was released over this element.
     virtual void OnPointerUp(glm::vec2 /*screen*/, bool /*inside*/) {}
 
+    void Awake() override;
     void OnDestroy() override;
 };
 

@@ -12,7 +12,10 @@ enum class TextAlignment { Left, Center, Right };
 
 class TextLabel : public Graphic {
 public:
-    TextLabel() { raycastTarget = false; }
+    TextLabel() {
+        raycastTarget = false;
+        kind_ = Kind::Text;
+    }
 
     std::string text;
     std::string font = "Lato";

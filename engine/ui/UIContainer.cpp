@@ -7,6 +7,7 @@
 namespace engine::ui {
 
 void UIContainer::Awake() {
+    RectOf(gameObject()).AddPart(RectTransform::PartKind::Container, this);
     if (startHidden) {
         visible_ = false;
         Apply(0.0f);
@@ -14,6 +15,8 @@ void UIContainer::Awake() {
 }
 
 void UIContainer::OnDestroy() {
+    if (auto* r = gameObject().GetComponent<RectTransform>())
+        r->RemovePart(this);
     tween::Scheduler().Kill(this);
 }
 

@@ -51,35 +51,54 @@ void UiSystem::Visit(SceneObject& obj, const FrameState& parent) {
     if (!obj.activeInHierarchy())
         return;
     FrameState state = parent;
-    if (const RectTransform* r = obj.GetComponent<RectTransform>())
-        state.frame = r->FrameIn(parent.frame);
+    const RectTransform* rt = obj.GetComponent<RectTransform>();
+    if (!rt) {
+        // A plain object inside the UI passes its parent's frame through.
+        for (const auto& child : obj.childObjects())
+            Visit(*child, state);
+        return;
+    }
+    state.frame = rt->FrameIn(parent.frame);
+    using Kind = RectTransform::PartKind;
     bool takesPointer = true;
-    for (const auto& c : obj.components()) {
-        if (!c->enabled())
+    for (const RectTransform::Part& part : rt->parts()) {
+        if (!part.component->enabled())
             continue;
-        if (auto* container = dynamic_cast<UIContainer*>(c.get())) {
-            state.alpha *= container->alpha();
-            // Hidden (or on its way out): nothing inside is drawn or takes a press.
-            if (!container->visible() && state.alpha <= 0.0f)
-                return;
-            if (!container->visible())
-                takesPointer = false;
-        } else if (auto* layout = dynamic_cast<LayoutGroup*>(c.get())) {
-            layout->Apply();
-        } else if (auto* sel = dynamic_cast<Selectable*>(c.get())) {
-            state.handler = sel;
+        switch (part.kind) {
+            case Kind::Container: {
+                const auto* container = static_cast<const UIContainer*>(part.component);
+                state.alpha *= container->alpha();
+                // Hidden: nothing inside is drawn or takes a press. On its way out: still
+                // drawn while it fades, but no longer pressed.
+                if (!container->visible() && state.alpha <= 0.0f)
+                    return;
+                if (!container->visible())
+                    takesPointer = false;
+                break;
+            }
+            case Kind::Layout:
+                static_cast<LayoutGroup*>(part.component)->Apply();
+                break;
+            case Kind::Selectable:
+                state.handler = static_cast<Selectable*>(part.component);
+                break;
+            case Kind::Graphic:
+                break;
         }
     }
     const RectTransform::Frame& f = state.frame;
     const Rect rect{f.offset + f.scale * f.local.min, f.offset + f.scale * f.local.max};
     bool hittable = false;
-    for (const auto& c : obj.components()) {
-        if (!c->enabled())
+    for (const RectTransform::Part& part : rt->parts()) {
+        if (!part.component->enabled())
             continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+        if (part.kind == Kind::Graphic) {
+            const auto* g = static_cast<const Graphic*>(part.component);
             DrawItem item;
-            item.image = dynamic_cast<const Image*>(g);
-            item.text = dynamic_cast<const TextLabel*>(g);
+            if (g->graphicKind() == Graphic::Kind::Image)
+                item.image = static_cast<const Image*>(g);
+            else if (g->graphicKind() == Graphic::Kind::Text)
+                item.text = static_cast<const TextLabel*>(g);
             item.rect = rect;
             item.scale = f.scale;
             item.color = g->color;
@@ -87,22 +106,17 @@ void UiSystem::Visit(SceneObject& obj, const FrameState& parent) {
             item.canvasOrder = canvasOrder_;
             draw_.push_back(item);
             hittable = hittable || g->raycastTarget;
-        } else if (dynamic_cast<Selectable*>(c.get())) {
+        } else if (part.kind == Kind::Selectable) {
             hittable = true;
         }
     }
     if (hittable && takesPointer)
         hits_.push_back({rect, state.handler, &obj});
-    if (!takesPointer) {
-        // Fading out: still drawn by its children's items, but no longer hit.
-        const size_t mark = hits_.size();
-        for (const auto& child : obj.childObjects())
-            Visit(*child, state);
-        hits_.resize(mark);
-        return;
-    }
+    const size_t mark = hits_.size();
     for (const auto& child : obj.childObjects())
         Visit(*child, state);
+    if (!takesPointer)
+        hits_.resize(mark);
 }
 
 const std::vector<DrawItem>& UiSystem::BuildDrawList() {
@@ -144,7 +158,7 @@ Selectable* UiSystem::HitTest(glm::vec2 screen) const {
     return nullptr;
 }
 
-void UiSystem::Dispatch(const PointerEvent& e) {
+bool UiSystem::Dispatch(const PointerEvent& e) {
     auto it = std::find_if(pressed_.begin(), pressed_.end(),
                            [&](const Pressed& p) { return p.pointerId == e.pointerId; });
     switch (e.phase) {
@@ -153,25 +167,28 @@ void UiSystem::Dispatch(const PointerEvent& e) {
                 pressed_.erase(it);  // a press without its release: start over
             Selectable* target = HitTest(e.screen);
             if (!target)
-                return;
+                return false;
             pressed_.push_back({e.pointerId, target});
             target->OnPointerDown(e.screen);
-            return;
+            return true;
         }
         case PointerPhase::Drag:
-            if (it != pressed_.end() && it->target)
-                it->target->OnDrag(e.screen);
-            return;
+            if (it == pressed_.end() || !it->target)
+                return false;
+            it->target->OnDrag(e.screen);
+            return true;
         case PointerPhase::Release: {
             if (it == pressed_.end())
-                return;
+                return false;
             Selectable* target = it->target;
             pressed_.erase(it);
-            if (target)
-                target->OnPointerUp(e.screen, HitTest(e.screen) == target);
-            return;
+            if (!target)
+                return false;
+            target->OnPointerUp(e.screen, HitTest(e.screen) == target);
+            return true;
         }
     }
+    return false;
 }
 
 void UiSystem::Input() {
@@ -179,10 +196,13 @@ void UiSystem::Input() {
         return;
     auto events = std::move(queue_);
     queue_.clear();
+    // Each event sees the UI as the previous one left it: a handler may have shown, hidden
+    // or moved anything, so the layout is redone after every event that reached one.
+    bool stale = true;
     for (const PointerEvent& e : events) {
-        // Each event sees the UI as the previous one left it.
-        BuildDrawList();
-        Dispatch(e);
+        if (stale)
+            BuildDrawList();
+        stale = Dispatch(e);
     }
 }
 

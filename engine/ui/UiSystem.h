@@ -62,7 +62,8 @@ private:
         int pointerId;
         Selectable* target;
     };
-    void Dispatch(const PointerEvent& e);
+    /// True when a handler ran (the UI may have changed).
+    bool Dispatch(const PointerEvent& e);
     void Visit(SceneObject& obj, const struct FrameState& parent);
 
     std::vector<PointerEvent> queue_;
