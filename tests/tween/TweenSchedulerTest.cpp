@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Material.h"
 #include "engine/tween/Tweens.h"
 
 #include "common/SceneFixture.h"
@@ -210,6 +211,19 @@ TEST_F(TweenTest, LookAtComputesItsEndRotationWhenItStarts) {
     tw::LookAt(t, t.position(), 0.5f);
     Step(5);
     EXPECT_NEAR(t.forward().x, 1.0f, 1e-4f);
+}
+
+TEST_F(TweenTest, MaterialColourByNameFollowsTheCurve) {
+    engine::Material m;
+    m.SetColor("_emission", glm::vec4(1));
+    int done = 0;
+    tw::Color(m, "_emission", glm::vec4(0, 0, 0, 1), 1.0f)
+        .SetEase(tw::AnimationCurve())
+        .OnComplete([&] { ++done; });
+    Step(5);
+    EXPECT_NEAR(m.GetColor("_emission").r, 0.5f, 1e-4f);  // smoothstep at one half
+    EXPECT_EQ(sched.Kill(&m), 1);
+    EXPECT_EQ(done, 0);
 }
 
 }  // namespace
