@@ -2,6 +2,7 @@
 #include "common/ScriptedAds.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Scene.h"
+#include "engine/render/gl/RenderSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -70,6 +71,15 @@ TEST_F(MenuContentTest, SettingsControlsReachTheMixerAndTheSavedState) {
     Tap(game::menu::kSettingsCloseButton);
     EXPECT_FALSE(game::SaveSystem::Load("Sounds", true));
     EXPECT_TRUE(Shown("Menu", "Main"));
+}
+
+TEST_F(MenuContentTest, SavedRenderScaleReachesTheRenderer) {
+    game::SaveSystem::Save("RenderScale", 5.0f);
+    engine::Engine::Get().scenes().LoadScene(game::kGameSceneIndex);
+    Frames(1);
+    Seconds(0.2f);
+    EXPECT_NEAR(engine::RenderSystem::renderScale(), 0.55f, 1e-6f);
+    engine::RenderSystem::SetRenderScale(1.0f);
 }
 
 TEST_F(MenuContentTest, ReloadKeepsOneAdFacadeAndWinsReachTheResults) {

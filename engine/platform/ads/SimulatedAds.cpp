@@ -9,7 +9,12 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIButton.h"
 
+#include "engine/platform/Preferences.h"
+
 #include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +53,29 @@ ui::TextLabel& Label(SceneObject& parent, const char* name, const std::string& t
     label->fontSize = fontSize;
     label->color = colour;
     return *label;
+}
+
+// The answer is remembered beside the saved state (memory-only stores remember nothing), so
+// the question comes once per installation, not once per launch.
+std::filesystem::path ConsentFile() {
+    const std::filesystem::path prefs = Preferences::Get().path();
+    return prefs.empty() ? std::filesystem::path() : prefs.parent_path() / "nuvra-consent";
+}
+
+bool ConsentRemembered() {
+    const std::filesystem::path file = ConsentFile();
+    std::error_code ec;
+    return !file.empty() && std::filesystem::exists(file, ec);
+}
+
+void RememberConsent(bool accepted) {
+    const std::filesystem::path file = ConsentFile();
+    if (file.empty())
+        return;
+    std::ofstream out(file, std::ios::trunc);
+    out << (accepted ? "accepted\n" : "declined\n");
+    if (!out)
+        RB_LOG_WARN("ads: cannot remember the privacy answer in {}", file.string());
 }
 
 const char* KindName(FullscreenKind kind) {
@@ -178,6 +206,8 @@ void SimulatedAds::Initialize() {
     if (initializing_)
         return;
     initializing_ = true;
+    if (!privacyAnswered_ && ConsentRemembered())
+        privacyAnswered_ = true;
     if (build_.privacyDialog && config_.askPrivacy && !privacyAnswered_) {
         privacyOpen_ = true;  // initialisation goes on once the player has answered
         ShowPrivacyDialog();
@@ -194,6 +224,7 @@ void SimulatedAds::AnswerPrivacy(bool accepted) {
     DropUi(privacyDialog_);
     privacyAccept_ = nullptr;
     RB_LOG_INFO("ads: privacy dialog answered, consent {}", accepted);
+    RememberConsent(accepted);
     After(config_.initDelaySeconds, [this] { FinishInitialize(); });
 }
 

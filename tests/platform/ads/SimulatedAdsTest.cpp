@@ -1,6 +1,7 @@
 #include "common/SceneFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Preferences.h"
 #include "engine/platform/ads/SimulatedAds.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -40,6 +41,23 @@ TEST_F(SimulatedAdsTest, PrivacyQuestionComesBeforeInitialisation) {
     EXPECT_EQ(inits, 1);
     net.Initialize();  // asked once only
     EXPECT_FALSE(net.isPrivacyDialogOpen());
+}
+
+TEST_F(SimulatedAdsTest, PrivacyAnswerIsRememberedBesideTheSavedState) {
+    testing_support::TempDir dir;
+    ASSERT_TRUE(engine::Preferences::Get().Open(dir.path()));
+    const engine::ads::SdkBuildConfig build{
+        .adaptiveBanners = true, .privacyDialog = true, .privacy = {}};
+    SimulatedAds& first = Make({});
+    first.SetBuildConfig(build);
+    first.Initialize();
+    ASSERT_TRUE(first.isPrivacyDialogOpen());
+    first.AnswerPrivacy(true);
+    SimulatedAds& next = Make({});  // the next launch
+    next.SetBuildConfig(build);
+    next.Initialize();
+    EXPECT_FALSE(next.isPrivacyDialogOpen());
+    engine::Preferences::Get().OpenInMemory();
 }
 
 TEST_F(SimulatedAdsTest, LoadsAfterTheDelayInRealTimeAtTheFillRate) {
