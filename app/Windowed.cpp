@@ -1,5 +1,7 @@
 #include "app/Windowed.h"
 
+#include "app/KeyboardPlay.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -99,6 +101,8 @@ int RunWindowed(const Options& options) {
     engine::Engine& engine = engine::Engine::Get();
     engine.Reset(options.seed);
     engine.AddSystem(render.get());
+    KeyboardPlay keyboard;
+    engine.AddSystem(&keyboard);
     game::RegisterScenes(engine.scenes());
     const bool fight = options.scene == "fight";
     engine.scenes().LoadScene(fight ? game::kGameSceneIndex : game::kLoadingSceneIndex);
@@ -144,6 +148,7 @@ int RunWindowed(const Options& options) {
     const bool wrote = !screenshot || render->screenshotWritten();
     // Scenes go before the renderer and the window they draw with.
     engine.Reset(options.seed);
+    engine.RemoveSystem(&keyboard);
     engine.RemoveSystem(render.get());
     render.reset();
     window.reset();

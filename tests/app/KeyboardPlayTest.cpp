@@ -1,0 +1,86 @@
+#include "app/KeyboardPlay.h"
+
+#include "engine/platform/Input.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/UIButton.h"
+#include "game/scenes/HudContent.h"
+
+#include "ui/UiTestFixture.h"
+
+namespace {
+
+using engine::Input;
+using engine::Key;
+
+class KeyboardPlayTest : public testing_support::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        Input::Reset();
+        engine::Engine::Get().AddSystem(&keys);
+    }
+    void TearDown() override {
+        engine::Engine::Get().RemoveSystem(&keys);
+        Input::Reset();
+        UiFixture::TearDown();
+    }
+    engine::ui::UIButton& Button(const char* name, glm::vec2 at, int* clicks) {
+        engine::SceneObject& o = Element(*canvas, name, at);
+        o.AddComponent<engine::ui::Image>();
+        auto* b = o.AddComponent<engine::ui::UIButton>();
+        b->onClick.AddListener([clicks] { ++*clicks; }, b);
+        return *b;
+    }
+    void Press(Key k) {
+        Input::SetKey(k, true);
+        Frames(2);  // the tap is queued in one frame's input and handled in the next
+        Input::SetKey(k, false);
+        Frames(1);
+    }
+    app::KeyboardPlay keys;
+};
+
+}  // namespace
+
+TEST_F(KeyboardPlayTest, KeysPressTheHudButtonsOnlyWhereATapWouldReachThem) {
+    int attack = 0, counter = 0;
+    Button(game::hud::kAttackButton, {300, 300}, &attack);
+    auto& counterButton = Button(game::hud::kCounterButton, {900, 300}, &counter);
+    Press(Key::J);
+    EXPECT_EQ(attack, 1);
+    EXPECT_EQ(counter, 0);
+
+    // Held keys press once; a dialog over the button takes nothing and gives nothing.
+    Input::SetKey(Key::K, true);
+    Frames(5);
+    Input::SetKey(Key::K, false);
+    EXPECT_EQ(counter, 1);
+    Element(*canvas, "Dialog", {900, 300}, {600, 600}).AddComponent<engine::ui::Image>();
+    Press(Key::K);
+    EXPECT_EQ(counter, 1);
+    counterButton.interactable = false;
+    Press(Key::K);
+    EXPECT_EQ(counter, 1);
+    Press(Key::L);  // no special button in this scene: nothing happens
+}
+
+TEST_F(KeyboardPlayTest, KeysMoveTheStickAndLetGoOfIt) {
+    engine::SceneObject& s = Element(*canvas, "Stick", {300, 300}, {300, 300});
+    auto* stick = s.AddComponent<engine::ui::Joystick>();
+    std::vector<glm::vec2> seen;
+    stick->onValueChanged.AddListener([&](glm::vec2 v) { seen.push_back(v); }, stick);
+    Input::SetKey(Key::W, true);
+    Frames(3);
+    Input::SetKey(Key::D, true);
+    Frames(1);
+    Input::SetKey(Key::W, false);
+    Input::SetKey(Key::D, false);
+    Frames(1);
+    const float d = 0.70710678f;
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], glm::vec2(0, 1));
+    EXPECT_NEAR(seen[1].x, d, 1e-5f);
+    EXPECT_NEAR(seen[1].y, d, 1e-5f);
+    EXPECT_EQ(seen[2], glm::vec2(0, 0));
+}
