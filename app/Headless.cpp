@@ -4,6 +4,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Preferences.h"
+#include "game/bot/Autoplay.h"
 #include "game/scenes/Scenes.h"
 
 #include <cstdio>
@@ -35,6 +36,15 @@ int ListNotifications() {
 }
 
 int RunHeadless(const Options& options) {
+    if (options.autoplay) {
+        game::AutoplaySettings settings;
+        settings.seed = options.seed;
+        settings.frameSeconds = kFixedFrameSeconds;
+        const game::AutoplayResult result = game::PlayLevel(settings);
+        std::printf("%s\n", game::ToJson(result).c_str());
+        std::fflush(stdout);
+        return 0;
+    }
     engine::Engine& engine = engine::Engine::Get();
     engine.Reset(options.seed);
     game::RegisterScenes(engine.scenes());

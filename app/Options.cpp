@@ -101,6 +101,12 @@ const std::vector<OptionSpec>& OptionTable() {
              o.checkRoster = true;
              return std::string();
          }},
+        {"--autoplay", ValueKind::None, "",
+         "with --headless: a bot plays the saved level and prints one JSON line of its result",
+         [](Options& o, const OptionValue&) {
+             o.autoplay = true;
+             return std::string();
+         }},
         {"--screenshot", ValueKind::Text, "FILE",
          "render offscreen (no window), write the last frame to FILE as a PNG and exit; "
          "--frames N sets how many frames (default 60)",

@@ -73,9 +73,9 @@ void PlayerHealth::PlayerHealthOnStart() {
 }
 
 void PlayerHealth::OnDamage(float damage) {
+    damageTaken_ += damage;
     if (damage < HitPoints * static_cast<float>(HealthBoost)) {
         HitPoints -= damage;
-        damageTaken_ += damage;
         ShowHitPoints(HitPoints);
         return;
     }

@@ -65,7 +65,7 @@ public:
     /// Fill of each heart for a normalised health `progress` and `count` hearts.
     static std::vector<float> HeartFills(float progress, int count);
 
-    /// Damage absorbed so far in this level (statistics for the bot).
+    /// Damage of every enemy blow that reached the player in this level (statistics for the bot).
     float damageTaken() const { return damageTaken_; }
 
 private:

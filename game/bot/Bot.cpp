@@ -1,0 +1,189 @@
+#include "game/bot/Bot.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIContainer.h"
+#include "engine/ui/UiSystem.h"
+#include "game/arena/EnemyManager.h"
+#include "game/arena/EnemyScript.h"
+#include "game/player/CombatScript.h"
+#include "game/player/MovementInput.h"
+#include "game/progression/HitManager.h"
+#include "game/progression/PlayerHealth.h"
+#include "game/scenes/HudContent.h"
+
+#include <glm/geometric.hpp>
+
+namespace game {
+
+namespace {
+constexpr int kStickPointer = 1;
+constexpr int kButtonPointer = 0;
+// Closer than this the bot stops walking: the lunge covers the rest.
+constexpr float kStopDistance = 3.0f;
+// Frames between two taps, so one press is seen before the next is judged.
+constexpr int kTapSpacingFrames = 6;
+constexpr const char* kPlayButton = "PlayButton";
+
+glm::vec2 Centre(engine::SceneObject& obj) {
+    return engine::ui::RectOf(obj).worldRect().center();
+}
+}  // namespace
+
+Bot::~Bot() {
+    if (CombatScript* combat = CombatScript::Instance) {
+        combat->OnHit.RemoveListenersOf(this);
+        combat->OnCounterAttack.RemoveListenersOf(this);
+    }
+}
+
+void Bot::Bind() {
+    engine::Scene* scene = engine::Engine::Get().scenes().ActiveScene();
+    if (!scene || !CombatScript::Instance || !EnemyManager::Instance)
+        return;
+    stick_ = scene->Find(hud::kStick);
+    attackButton_ = scene->Find(hud::kAttackButton);
+    counterButton_ = scene->Find(hud::kCounterButton);
+    specialButton_ = scene->Find(hud::kSpecialAttackButton);
+    declineButton_ = scene->Find(hud::kDeclineButton);
+    playButton_ = scene->Find(kPlayButton);
+    CombatScript* combat = CombatScript::Instance;
+    combat->OnHit.AddListener(
+        [this, combat](EnemyScript*) {
+            ++stats_.hits;
+            if (HitManager::Instance && HitManager::Instance->CriticalDamage)
+                ++stats_.criticalHits;
+            if (combat->LastHit)
+                stats_.finalBlow = true;
+        },
+        this);
+    combat->OnCounterAttack.AddListener([this](EnemyScript*) { ++stats_.counters; }, this);
+    bound_ = true;
+}
+
+bool Bot::Pressable(engine::SceneObject* button) const {
+    if (!button || !button->activeInHierarchy())
+        return false;
+    auto* b = button->GetComponent<engine::ui::UIButton>();
+    return b && b->interactable;
+}
+
+void Bot::Tap(engine::SceneObject* button) {
+    engine::ui::Ui().Tap(Centre(*button), kButtonPointer);
+    cooldownFrames_ = kTapSpacingFrames;
+}
+
+void Bot::Steer(glm::vec2 stick) {
+    if (!stick_)
+        return;
+    if (glm::length(stick) <= 0.0f) {
+        if (stickHeld_) {
+            engine::ui::Ui().Release(Centre(*stick_), kStickPointer);
+            stickHeld_ = false;
+            stickValue_ = glm::vec2{0.0f};
+        }
+        return;
+    }
+    const float range = engine::ui::RectOf(*stick_).worldRect().size().x * 0.5f;
+    const glm::vec2 at = Centre(*stick_) + stick * range;
+    if (!stickHeld_) {
+        engine::ui::Ui().Press(at, kStickPointer);
+        stickHeld_ = true;
+    } else if (glm::distance(stick, stickValue_) > 0.05f) {
+        engine::ui::Ui().Drag(at, kStickPointer);
+    } else {
+        return;
+    }
+    stickValue_ = stick;
+}
+
+EnemyScript* Bot::NearestAlive() const {
+    const CombatScript* combat = CombatScript::Instance;
+    EnemyScript* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const EnemyStruct& slot : EnemyManager::Instance->allEnemies) {
+        EnemyScript* e = slot.enemyScript;
+        if (!e || !slot.enemyAvailability || !e->isActiveAndEnabled())
+            continue;
+        const float d = glm::distance(e->transform().position(), combat->transform().position());
+        if (!best || d < bestDistance) {
+            best = e;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void Bot::Tick() {
+    if (!bound_)
+        Bind();
+    if (!bound_)
+        return;
+    CombatScript* combat = CombatScript::Instance;
+    EnemyManager* director = EnemyManager::Instance;
+    if (cooldownFrames_ > 0)
+        --cooldownFrames_;
+
+    if (!started_) {
+        // Through the menu's play button when the scene has one.
+        if (Pressable(playButton_)) {
+            if (cooldownFrames_ == 0)
+                Tap(playButton_);
+        } else if (!playButton_) {
+            director->StartAI();
+            PlayerHealth::Instance->PlayerHealthOnStart();
+        }
+        started_ = !director->allEnemies.empty() || !director->stopAI;
+        return;
+    }
+    if (combat->KO)
+        return;
+
+    // A revive offer would wait for an answer: the bot declines it.
+    PlayerHealth* health = PlayerHealth::Instance;
+    if (health && health->SaveMeUI && health->SaveMeUI->visible()) {
+        if (cooldownFrames_ == 0 && Pressable(declineButton_))
+            Tap(declineButton_);
+        return;
+    }
+
+    EnemyScript* target = NearestAlive();
+    glm::vec2 stick{0.0f};
+    if (target && !combat->isAttackingEnemy) {
+        glm::vec3 toTarget = target->transform().position() - combat->transform().position();
+        toTarget.y = 0.0f;
+        const float distance = glm::length(toTarget);
+        if (distance > kStopDistance) {
+            glm::vec3 forward;
+            glm::vec3 right;
+            FlatCameraAxes(
+                combat->movementInput ? combat->movementInput->CameraTransform() : nullptr, forward,
+                right);
+            const glm::vec3 dir = toTarget / distance;
+            stick = glm::vec2{glm::dot(dir, right), glm::dot(dir, forward)};
+            if (glm::length(stick) > 0.0f)
+                stick = glm::normalize(stick);
+        }
+    }
+    Steer(stick);
+
+    if (!attack_ || cooldownFrames_ > 0 || combat->isAttackingEnemy || combat->isCountering)
+        return;
+    if (director->AnEnemyIsPreparingAttack() && Pressable(counterButton_)) {
+        Tap(counterButton_);
+        return;
+    }
+    if (director->AliveEnemyCount() == 0)
+        return;
+    if (Pressable(specialButton_)) {
+        Tap(specialButton_);
+        return;
+    }
+    if (Pressable(attackButton_))
+        Tap(attackButton_);
+}
+
+}  // namespace game
