@@ -39,16 +39,21 @@ AutoplayResult PlayLevel(const AutoplaySettings& settings) {
         engine.Step(settings.frameSeconds);
         EnemyManager* director = EnemyManager::Instance;
         CombatScript* combat = CombatScript::Instance;
-        if (!director || !combat || !bot.started())
-            continue;
+        // Game time may stand still (a frozen offer); the stall clock runs on real frames.
+        const double now = engine::Time::unscaledTime;
+        if (!director || !combat || !bot.started()) {
+            if (now - lastProgress < settings.stallSeconds)
+                continue;
+            result.outcome = "timeout";
+            result.gameSeconds = engine::Time::time;
+            return result;
+        }
         if (!wonBound) {
             director->OnLevelWon.AddListener([&won] { won = true; }, &won);
             wonBound = true;
         }
         const int defeated = Defeated(*director);
         const float damage = PlayerHealth::Instance ? PlayerHealth::Instance->damageTaken() : 0.0f;
-        // Game time may stand still (a frozen offer); the stall clock runs on real frames.
-        const double now = engine::Time::unscaledTime;
         if (bot.stats().hits != lastHits || defeated != lastDefeated || damage != lastDamage) {
             lastHits = bot.stats().hits;
             lastDefeated = defeated;

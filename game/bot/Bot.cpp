@@ -14,6 +14,7 @@
 #include "game/progression/HitManager.h"
 #include "game/progression/PlayerHealth.h"
 #include "game/scenes/HudContent.h"
+#include "game/scenes/MenuContent.h"
 
 #include <glm/geometric.hpp>
 
@@ -26,7 +27,10 @@ constexpr int kButtonPointer = 0;
 constexpr float kStopDistance = 3.0f;
 // Frames between two taps, so one press is seen before the next is judged.
 constexpr int kTapSpacingFrames = 6;
-constexpr const char* kPlayButton = "PlayButton";
+constexpr const char* kPrivacyDialog = "PrivacyDialog";
+constexpr const char* kPrivacyAccept = "Accept";
+constexpr const char* kAdPlaceholder = "AdPlaceholder";
+constexpr const char* kAdClose = "Close";
 
 glm::vec2 Centre(engine::SceneObject& obj) {
     return engine::ui::RectOf(obj).worldRect().center();
@@ -49,7 +53,7 @@ void Bot::Bind() {
     counterButton_ = scene->Find(hud::kCounterButton);
     specialButton_ = scene->Find(hud::kSpecialAttackButton);
     declineButton_ = scene->Find(hud::kDeclineButton);
-    playButton_ = scene->Find(kPlayButton);
+    playButton_ = scene->Find(menu::kPlayButton);
     CombatScript* combat = CombatScript::Instance;
     combat->OnHit.AddListener(
         [this, combat](EnemyScript*) {
@@ -126,6 +130,25 @@ void Bot::Tick() {
     EnemyManager* director = EnemyManager::Instance;
     if (cooldownFrames_ > 0)
         --cooldownFrames_;
+
+    // The ad network's own screens come first: its privacy question, then any open ad,
+    // which is watched to its end and closed.
+    // (They live in the kept-alive scene.)
+    {
+        engine::Scene* scene = &engine::Engine::Get().scenes().KeepAliveScene();
+        if (engine::SceneObject* dialog = scene->Find(kPrivacyDialog)) {
+            engine::SceneObject* accept = dialog->FindInChildren(kPrivacyAccept);
+            if (cooldownFrames_ == 0 && Pressable(accept))
+                Tap(accept);
+            return;
+        }
+        if (engine::SceneObject* ad = scene->Find(kAdPlaceholder)) {
+            engine::SceneObject* close = ad->FindInChildren(kAdClose);
+            if (cooldownFrames_ == 0 && Pressable(close))
+                Tap(close);
+            return;
+        }
+    }
 
     if (!started_) {
         // Through the menu's play button when the scene has one.

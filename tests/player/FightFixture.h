@@ -2,6 +2,7 @@
 // The real game scene at a saved level, with helpers to start the fight, place enemies and
 // press the HUD's controls through the pointer queue exactly as a player taps them.
 #include "common/SceneFixture.h"
+#include "common/ScriptedAds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/RectTransform.h"
@@ -23,6 +24,17 @@ namespace testing_support {
 
 class FightFixture : public SceneFixture {
 protected:
+    /// Ads happen only when a test says so (no privacy dialog, no app-open ad).
+    ScriptedAds* ads = nullptr;
+    void SetUp() override {
+        SceneFixture::SetUp();
+        ads = &ScriptedAds::Install();
+    }
+    void TearDown() override {
+        SceneFixture::TearDown();
+        engine::ads::InstallSdk(nullptr);
+    }
+
     game::EnemyManager* director = nullptr;
     game::CombatScript* combat = nullptr;
     game::HitManager* hits = nullptr;
