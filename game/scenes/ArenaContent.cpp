@@ -311,6 +311,8 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
     refs.floors->FloorTemplate = &engine::Instantiate(refs.floors->FloorPrefab, {0.0f, 0.0f, 0.0f},
                                                       {1, 0, 0, 0}, &floors.transform());
     refs.floors->Create();
+    // Parked out of the fight shot (behind the camera) until the last death moves it.
+    floors.transform().SetPosition({0.0f, 0.0f, -40.0f});
 
     engine::SceneObject& director = scene.CreateObject("EnemyManager");
     auto* roster = director.AddComponent<LevelDataAsset>();
