@@ -1,5 +1,6 @@
 // Floors column, trigger relays, spinner and the time-scale keys.
 #include "common/SceneFixture.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -12,6 +13,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/TextLabel.h"
 #include "game/arena/CreateFloors.h"
+#include "game/arena/DebugRestarter.h"
 #include "game/arena/LevelProgress.h"
 #include "game/arena/MaterialRandom.h"
 #include "game/arena/OnTigger.h"
@@ -183,6 +185,21 @@ TEST_F(SceneUtilitiesTest, TimeScaleKeysTheLastHeldWins) {
         Frames(1);
         EXPECT_FLOAT_EQ(engine::Time::timeScale, c.scale);
     }
+}
+
+TEST_F(SceneUtilitiesTest, RestarterReloadsTheActiveScene) {
+    int builds = 0;
+    game::DebugRestarter* restarter = nullptr;
+    LoadScene(
+        [&](engine::Scene& scene) {
+            ++builds;
+            restarter = scene.CreateObject("Restart").AddComponent<game::DebugRestarter>();
+        },
+        3);
+    restarter->OnRestart();
+    Frames(5);
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(engine::Engine::Get().scenes().ActiveScene()->buildIndex, 3);
 }
 
 }  // namespace
