@@ -147,8 +147,15 @@ Collider* ColliderOf(const btCollisionObject* obj) {
     return static_cast<Collider*>(obj->getUserPointer());
 }
 
+// A pose we keep: also true for a broken (non-finite) one, which must never reach Bullet.
 bool SamePose(const glm::vec3& p, const glm::quat& q, const glm::vec3& p2, const glm::quat& q2) {
+    if (!std::isfinite(p.x + p.y + p.z + q.x + q.y + q.z + q.w))
+        return true;
     return p == p2 && q == q2;
+}
+
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x + v.y + v.z);
 }
 
 ShapeKey KeyOf(ShapeKind kind, const glm::vec4& dims, const glm::vec3& scale) {
@@ -1203,6 +1210,11 @@ uint32_t PhysicsWorld::MoveMover(CharacterMover& m, const glm::vec3& delta) {
     ColliderState* s = m.state_;
     if (!s || s->inWorldIndex == kNone || !m.isActiveAndEnabled())
         return CollisionNone;
+    if (!Finite(delta)) {
+        // A normalised zero vector upstream; moving by it would lose the character for good.
+        RB_LOG_WARN("physics: {} ignores a move by a non-finite vector", m.gameObject().name);
+        return CollisionNone;
+    }
     SyncIfOutsideFrame();
     if (s->inWorldIndex == kNone)
         return CollisionNone;

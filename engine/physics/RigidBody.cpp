@@ -4,6 +4,7 @@
 #include "engine/physics/detail/PhysicsState.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -83,7 +84,7 @@ void RigidBody::SetAngularVelocity(const glm::vec3& w) {
 }
 
 void RigidBody::AddForce(const glm::vec3& force, ForceMode mode) {
-    if (!state_ || !state_->dynamic)
+    if (!state_ || !state_->dynamic || !std::isfinite(force.x + force.y + force.z))
         return;
     btRigidBody& body = *state_->body;
     // Bullet clears accumulated forces after each step, so a force acts for one step.

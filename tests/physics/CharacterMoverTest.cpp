@@ -1,8 +1,11 @@
 #include "engine/physics/CharacterMover.h"
 
+#include "engine/core/Log.h"
 #include "physics/PhysicsFixture.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,21 @@ TEST_F(CharacterMoverTest, VelocityIsThatOfTheLastMoveAndZeroAfterAZeroMove) {
     walker->step = {0.05f, 0, 0};
     Frames(20);
     EXPECT_NEAR(m.velocity().x, 0.0f, 1e-3f);
+}
+
+TEST_F(CharacterMoverTest, ANonFiniteMoveIsIgnored) {
+    Floor();
+    auto& m = Mover("Enemy", {0, 0, 0});
+    m.Move({0, -0.1f, 0});
+    std::vector<std::string> lines;
+    engine::log::SetCapture(&lines);
+    m.Move(glm::normalize(glm::vec3(0.0f)));  // NaN
+    engine::log::SetCapture(nullptr);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(m.transform().position().y, 0.0f, 0.05f);
+    m.Move({1, 0, 0});
+    EXPECT_NEAR(m.transform().position().x, 1.0f, 1e-3f);
+    EXPECT_TRUE(world().SphereCast({1, 1, -5}, 0.1f, {0, 0, 1}, 10).has_value());
 }
 
 TEST_F(CharacterMoverTest, DisabledMoverIsInert) {
