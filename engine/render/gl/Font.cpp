@@ -24,7 +24,7 @@ namespace engine::gl {
 namespace {
 
 constexpr int kPadding = 5;     // distance-field reach around a glyph, baked pixels
-constexpr int kOversample = 4;  // the outline is rasterised this much finer than baked
+constexpr int kOversample = 3;  // the outline is rasterised this much finer than baked
 
 // Squared distance transform of one row or column (Felzenszwalb and Huttenlocher).
 void Edt1d(const std::vector<float>& f, std::vector<float>& d, int n, std::vector<int>& v,
