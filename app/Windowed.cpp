@@ -1,5 +1,6 @@
 #include "app/Windowed.h"
 
+#include "app/DevPanels.h"
 #include "app/KeyboardPlay.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -101,6 +102,7 @@ int RunWindowed(const Options& options) {
     engine::Engine& engine = engine::Engine::Get();
     engine.Reset(options.seed);
     engine.AddSystem(render.get());
+    RegisterGamePanels();
     KeyboardPlay keyboard;
     engine.AddSystem(&keyboard);
     game::RegisterScenes(engine.scenes());
