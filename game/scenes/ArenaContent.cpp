@@ -364,8 +364,13 @@ void WorldFillBar::LateUpdate() {
     fill_->visible = f > 0.0f;
     fill_->mesh.size.x = width_ * f;
     fill_->mesh.center.x = -0.5f * width_ * (1.0f - f);
-    if (const engine::Camera* camera = engine::Camera::main())
-        transform().SetRotation(engine::LookRotation(camera->forward()));
+    if (camera_)
+        transform().SetRotation(engine::LookRotation(camera_->forward()));
+}
+
+void WorldFillBar::Start() {
+    // Looked up once: finding the main camera walks every component of the scene.
+    camera_ = engine::Camera::main();
 }
 
 void BuildArenaHud(engine::Scene&, GameSceneRefs& refs) {

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 
 namespace engine {
+class Camera;
 class MeshRenderer;
 class Scene;
 struct Prefab;
@@ -45,9 +46,11 @@ void WireArena(GameSceneRefs& refs);
 class WorldFillBar : public engine::Component {
 public:
     void Init(engine::ui::Image* image, engine::MeshRenderer* fill);
+    void Start() override;
     void LateUpdate() override;
 
 private:
+    const engine::Camera* camera_ = nullptr;
     engine::ui::Image* image_ = nullptr;
     engine::MeshRenderer* fill_ = nullptr;
     float width_ = 1.0f;
