@@ -179,17 +179,23 @@ void Ragdoll::Build() {
         parts[i].joint = joint;
     }
     hips_ = bones[kHips] ? parts[kHips].body : nullptr;
-    for (Part& p : parts)
-        if (p.bone)
-            parts_.push_back(p);
+    for (int i = 0; i < kBoneCount; ++i) {
+        if (parts[i].bone) {
+            parts_.push_back(parts[i]);
+            massShares_.push_back(kSpecs[i].massShare);
+        }
+    }
 }
 
 void Ragdoll::SetKinematic(bool kinematic) {
     isKinematic_ = kinematic;
-    for (Part& p : parts_) {
-        p.body->SetKinematic(kinematic);
-        if (!kinematic)
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        Part& p = parts_[i];
+        if (!kinematic) {
+            p.body->SetMass(totalMass * massShares_[i]);  // totalMass may be set after Build
             p.body->SetUseGravity(true);
+        }
+        p.body->SetKinematic(kinematic);
         p.collider->SetEnabled(!kinematic);
     }
 }

@@ -29,7 +29,7 @@ public:
         CharacterJoint* joint = nullptr;  // none on the hips
     };
 
-    /// Shared by the parts in the usual proportions.
+    /// Shared by the parts in the usual proportions when they turn dynamic.
     float totalMass = 20.0f;
 
     void Awake() override;
@@ -47,6 +47,7 @@ public:
 
 private:
     std::vector<Part> parts_;
+    std::vector<float> massShares_;  // per part
     RigidBody* hips_ = nullptr;
     bool built_ = false;
     bool isKinematic_ = true;

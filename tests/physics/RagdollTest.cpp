@@ -66,12 +66,15 @@ TEST_F(RagdollTest, KinematicPartsFollowThePoseOutsideTheWorld) {
 TEST_F(RagdollTest, TurnedDynamicItFallsAsOneBody) {
     Floor();
     Ragdoll& r = Humanoid({0, 0, 0});
+    r.totalMass = 40.0f;  // set after the parts were made: still counts
     const float neck = glm::distance(At(r, "Head"), At(r, "Spine"));
     const float shin = glm::distance(At(r, "LowerLeg.L"), At(r, "UpperLeg.L"));
     r.SetKinematic(false);
     EXPECT_EQ(world().objectCount(), 12);
     Steps(1);
+    float mass = 0.0f;
     for (const auto& p : r.parts()) {
+        mass += p.body->mass();
         EXPECT_TRUE(p.body->isInWorld());
         if (p.joint) {
             EXPECT_TRUE(p.joint->isFormed()) << p.bone->name;
