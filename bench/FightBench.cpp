@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Preferences.h"
 #include "game/arena/EnemyManager.h"
+#include "game/bot/Autoplay.h"
 #include "game/progression/PlayerHealth.h"
 #include "game/scenes/GameConfig.h"
 #include "game/scenes/Scenes.h"
@@ -62,5 +63,26 @@ void FightFrame(benchmark::State& state) {
     game::GameConfig::SetCurrent(game::GameConfig{});
 }
 BENCHMARK(FightFrame)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Level 1 played to its end by the bot, headless: game seconds simulated per wall second.
+void AutoplayLevelOne(benchmark::State& state) {
+    game::GameConfig::SetCurrent(game::GameConfig{});
+    double gameSeconds = 0.0;
+    double wallSeconds = 0.0;
+    int won = 0;
+    for (auto _ : state) {
+        engine::Preferences::Get().OpenInMemory();
+        const auto t0 = std::chrono::steady_clock::now();
+        const game::AutoplayResult r = game::PlayLevel({});
+        const auto t1 = std::chrono::steady_clock::now();
+        gameSeconds += r.gameSeconds;
+        wallSeconds += std::chrono::duration<double>(t1 - t0).count();
+        won += r.outcome == "won" ? 1 : 0;
+    }
+    state.counters["game_s_per_wall_s"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
+    state.counters["won"] = static_cast<double>(won) / static_cast<double>(state.iterations());
+    engine::Engine::Get().Reset(1);
+}
+BENCHMARK(AutoplayLevelOne)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
