@@ -16,6 +16,7 @@
 #include "game/progression/PlayerHealth.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudContent.h"
+#include "game/scenes/MenuContent.h"
 
 #include <functional>
 #include <string>
@@ -57,11 +58,13 @@ protected:
         ASSERT_NE(director, nullptr);
         ASSERT_NE(combat, nullptr);
     }
-    /// What the menu's play does: the ring spawns, the attack loop starts, health is set.
+    /// Presses play once the black screen has lifted: the ring spawns, the attack loop
+    /// starts, health is set and the menu gives way to the HUD.
     void StartFight() {
-        director->StartAI();
-        health->PlayerHealthOnStart();
-        Frames(2);
+        Seconds(1.2f);
+        Press(game::menu::kPlayButton);
+        Seconds(0.4f);
+        ASSERT_FALSE(director->allEnemies.empty());
     }
     game::EnemyScript* Enemy(int i) const {
         return director->allEnemies.at(static_cast<size_t>(i)).enemyScript;

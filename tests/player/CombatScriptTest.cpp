@@ -1,0 +1,219 @@
+#include "game/player/CombatScript.h"
+
+#include "engine/core/Time.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/ImpulseSource.h"
+#include "engine/render/VirtualCamera.h"
+#include "game/player/MovementInput.h"
+#include "player/FightFixture.h"
+
+#include <glm/geometric.hpp>
+
+namespace {
+
+using game::hud::kAttackButton;
+using game::hud::kCounterButton;
+
+class CombatScriptTest : public testing_support::FightFixture {
+protected:
+    int trajectories = 0;
+    int counters = 0;
+    game::EnemyScript* countered = nullptr;
+
+    void Begin(int level = 1) {
+        trajectories = counters = 0;
+        countered = nullptr;
+        Open(level);
+        StartFight();
+        Seconds(0.2f);  // the enemies' level scaling
+        combat->OnTrajectory.AddListener([this](game::EnemyScript*) { ++trajectories; });
+        combat->OnCounterAttack.AddListener([this](game::EnemyScript* e) {
+            ++counters;
+            countered = e;
+        });
+    }
+    /// Enemy `i` alone, `distance` in front of the player, winding up its attack.
+    game::EnemyScript* WindingUpAt(int i, float distance) {
+        KillAllBut({i});
+        game::EnemyScript* e = Enemy(i);
+        e->transform().SetPosition(combat->transform().position() +
+                                   glm::vec3{0.0f, 0.0f, distance});
+        e->PrepareAttack(true);
+        Frames(1);
+        return e;
+    }
+};
+
+TEST_F(CombatScriptTest, CounterLungesFromAfarAndDodgesUpClose) {
+    struct Case {
+        float distance;
+        const char* firstTrigger;
+    };
+    for (const Case c : {Case{2.5f, "AirKick2"}, Case{1.5f, "Dodge"}}) {
+        SCOPED_TRACE(c.distance);
+        Begin();
+        game::EnemyScript* e = WindingUpAt(0, c.distance);
+        const glm::vec3 start = combat->transform().position();
+        const glm::vec3 enemyForward = e->transform().forward();
+        Press(kCounterButton);
+        EXPECT_EQ(counters, 1);
+        EXPECT_EQ(countered, e);
+        EXPECT_FALSE(e->isPreparingAttack);  // the turn is cancelled
+        EXPECT_EQ(combat->lastTrigger(), c.firstTrigger);
+        if (c.distance > 2.0f) {
+            EXPECT_TRUE(combat->isAttackingEnemy);
+            EXPECT_EQ(trajectories, 1);
+            Seconds(0.7f);  // the slide ends 0.95 short of where the enemy stood
+            EXPECT_NEAR(glm::distance(combat->transform().position(),
+                                      start + glm::vec3{0.0f, 0.0f, c.distance - 0.95f}),
+                        0.0f, 0.05f);
+        } else {
+            EXPECT_TRUE(combat->isCountering);
+            EXPECT_EQ(trajectories, 0);
+            Seconds(0.15f);
+            // One unit along the enemy's facing, then the strike.
+            EXPECT_EQ(combat->lastTrigger(), "Dodge");
+            EXPECT_NEAR(glm::distance(combat->transform().position(), start + enemyForward), 0.0f,
+                        0.1f);
+            Seconds(0.07f);
+            EXPECT_EQ(combat->lastTrigger(), "AirKick2");
+            EXPECT_FALSE(combat->isCountering);
+            EXPECT_EQ(trajectories, 1);
+        }
+    }
+}
+
+TEST_F(CombatScriptTest, CounterNeedsAnEnemyWindingUp) {
+    Begin();
+    Press(kCounterButton);
+    EXPECT_EQ(counters, 0);
+    EXPECT_FALSE(combat->isAttackingEnemy);
+    EXPECT_FALSE(combat->isCountering);
+}
+
+TEST_F(CombatScriptTest, DefenceBoosterTurnsTheAttackButtonIntoACounter) {
+    Begin();
+    hits->DefenseBoost = true;
+    game::EnemyScript* e = WindingUpAt(0, 2.5f);
+    Press(kAttackButton);
+    EXPECT_EQ(counters, 1);
+    EXPECT_EQ(countered, e);
+}
+
+TEST_F(CombatScriptTest, AttacksRotateAndPressesWhileBusyAreDropped) {
+    Begin(3);  // four enemies of 9 health: none falls in five blows
+    const char* expected[] = {"AirKick2", "AirPunch", "AirKick3", "AirKick", "AirKick2"};
+    for (const char* trigger : expected) {
+        SCOPED_TRACE(trigger);
+        Press(kAttackButton);
+        EXPECT_EQ(combat->lastTrigger(), trigger);
+        EXPECT_TRUE(combat->isAttackingEnemy);
+        const int before = trajectories;
+        Press(kAttackButton);  // busy: ignored, not queued
+        EXPECT_EQ(trajectories, before);
+        Seconds(combat->attackCooldown + 0.1f);
+        EXPECT_FALSE(combat->isAttackingEnemy);
+    }
+    EXPECT_EQ(trajectories, 5);
+    EXPECT_GE(combat->impulseSource->impulseDefinition.amplitudeGain, 3.0f);
+}
+
+TEST_F(CombatScriptTest, WithNoEnemyAliveTheAttackIsAGroundPunch) {
+    Begin();
+    KillAllBut({});
+    combat->impulseSource->impulseDefinition.amplitudeGain = 1.25f;
+    combat->OnAttack();  // the results screen now covers the HUD
+    EXPECT_EQ(combat->lastTrigger(), "GroundPunch");
+    EXPECT_TRUE(combat->isAttackingEnemy);
+    Seconds(0.25f);
+    EXPECT_FALSE(combat->isAttackingEnemy);
+    Seconds(1.0f);
+    EXPECT_EQ(trajectories, 0);
+    EXPECT_EQ(hits->ComboCounter, 0);
+    EXPECT_FLOAT_EQ(combat->impulseSource->impulseDefinition.amplitudeGain, 1.25f);
+}
+
+TEST_F(CombatScriptTest, ComboCountsLandedHitsAndAQuickSecondHitIsCritical) {
+    Begin(3);
+    Press(kAttackButton);
+    Seconds(0.9f);  // the blow lands
+    game::EnemyScript* first = combat->lockedTarget;
+    EXPECT_FLOAT_EQ(first->health, first->totalHealth - 1.0f);
+    EXPECT_EQ(hits->ComboCounter, 1);
+    EXPECT_TRUE(hits->CriticalTime);
+    Press(kAttackButton);  // within a second of the first hit
+    Seconds(0.9f);
+    game::EnemyScript* second = combat->lockedTarget;
+    EXPECT_NE(second, first);
+    EXPECT_FLOAT_EQ(second->health, second->totalHealth - 2.0f);
+    EXPECT_EQ(hits->ComboCounter, 3);  // the critical hit adds two
+    EXPECT_EQ(hits->MaxCombo, 3);
+}
+
+TEST_F(CombatScriptTest, DamageGivesTheStickBackAfterHalfASecondMidAttack) {
+    Begin(3);
+    combat->attackCooldown = 2.0f;
+    int flashes = 0;
+    combat->OnDmage.AddListener([&] { ++flashes; });
+    Press(kAttackButton);
+    Seconds(0.1f);
+    combat->DamageEvent(0.5f);
+    EXPECT_EQ(combat->lastTrigger(), "Hit");
+    EXPECT_EQ(flashes, 1);
+    EXPECT_FALSE(combat->movementInput->enabled());
+    Seconds(0.55f);
+    EXPECT_TRUE(combat->movementInput->enabled());
+    EXPECT_TRUE(combat->isAttackingEnemy);
+}
+
+TEST_F(CombatScriptTest, FinalBlowSlowsTimeForTwoRealSecondsThenSwitchesCameras) {
+    Begin();
+    KillAllBut({2});
+    game::EnemyScript* last = Enemy(2);
+    last->health = 1.0f;
+    Press(kAttackButton);
+    EXPECT_EQ(combat->lastTrigger(), "Special1");
+    EXPECT_TRUE(combat->LastHit);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.5f);
+    ASSERT_NE(combat->lastHitCamera, nullptr);
+    EXPECT_TRUE(combat->lastHitCamera->activeSelf());
+    const float startY = last->rb->transform().position().y;
+
+    Seconds(1.9f);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.5f);
+    EXPECT_TRUE(combat->isAttackingEnemy);  // 1.5 s of busy time at half speed
+    EXPECT_LE(last->health, 0.0f);
+    Seconds(0.2f);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_FALSE(combat->lastHitCamera->activeSelf());
+    EXPECT_FALSE(director->cam->gameObject().activeSelf());
+    EXPECT_TRUE(director->camAfterLast->gameObject().activeSelf());
+    EXPECT_FALSE(hits->AttackButton->activeSelf());
+    EXPECT_FALSE(hits->DefenseButton->activeSelf());
+    EXPECT_TRUE(combat->isAttackingEnemy);
+    Seconds(0.6f);
+    EXPECT_FALSE(combat->isAttackingEnemy);
+
+    // The body was launched upwards a game second after it fell.
+    float highest = startY;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        highest = std::max(highest, last->rb->transform().position().y);
+    }
+    EXPECT_GT(highest, startY + 1.0f);
+}
+
+TEST_F(CombatScriptTest, KnockedOutPlayerIgnoresAttacksButStillCounters) {
+    Begin();
+    combat->KnockOut();
+    EXPECT_TRUE(combat->KO);
+    EXPECT_TRUE(director->stopAI);
+    EXPECT_EQ(combat->lastTrigger(), "KO");
+    game::EnemyScript* e = WindingUpAt(0, 2.5f);
+    Press(kAttackButton);
+    EXPECT_EQ(combat->lastTrigger(), "KO");
+    Press(kCounterButton);
+    EXPECT_EQ(countered, e);
+}
+
+}  // namespace
