@@ -145,6 +145,21 @@ TEST_F(UiKit, HiddenViewsTakeNoTapsAndViewsAreAddressedByCategoryAndName) {
     EXPECT_TRUE(items.empty() || items.front().color.a < 1.0f);
 }
 
+TEST_F(UiKit, EventsInOneFrameSeeWhatEarlierHandlersDid) {
+    SceneObject& v = CreateElement(*canvas, "v", {1920, 1080});
+    auto* view = v.AddComponent<UIView>();
+    int clicks = 0;
+    auto* btn = Element(v, "close", {960, 540}).AddComponent<UIButton>();
+    btn->onClick.AddListener([&] {
+        ++clicks;
+        view->Hide();
+    });
+    Ui().Tap({960, 540});
+    Ui().Tap({960, 540});  // a double tap: the second lands on a view already going away
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiKit, ViewStartingHiddenIsNeitherDrawnNorHit) {
     SceneObject& v = CreateElement(*canvas, "v", {1920, 1080});
     v.SetActive(false);
