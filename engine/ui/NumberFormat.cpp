@@ -90,6 +90,11 @@ std::string FormatNumber(double value, std::string_view pattern) {
     // Round half away from zero at the last decimal, then split into digits.
     const double scale = std::pow(10.0, p.maxDecimals);
     const double rounded = std::round(std::fabs(value) * scale);
+    if (!std::isfinite(rounded)) {  // too large for the decimals asked: general form
+        char big[64];
+        std::snprintf(big, sizeof big, "%s%.7G", std::string(p.prefix).c_str(), value);
+        return big;
+    }
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.0f", rounded);
     std::string digits = buf;

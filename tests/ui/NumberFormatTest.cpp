@@ -35,6 +35,7 @@ TEST(NumberFormat, CustomPatterns) {
         EXPECT_EQ(FormatNumber(c.value, c.pattern), c.expected);
     }
     EXPECT_EQ(FormatNumber(std::nan(""), "0#"), "NaN");
+    EXPECT_EQ(FormatNumber(1e308, "X#.00"), "X1E+308");  // too large for two decimals
 }
 
 TEST(NumberFormat, IntegersAndFloats) {
