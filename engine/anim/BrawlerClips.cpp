@@ -497,11 +497,11 @@ AnimatorController BuildPlayer() {
     const int locomotion = c.AddBlendState("Locomotion", std::move(loco));
     c.defaultState = locomotion;
 
-    AddAction(c, locomotion, "AirKick", &c.AddClip(FrontKick("AirKick", true, 0.35f, 0.7f, 2)));
+    AddAction(c, locomotion, "AirKick", &c.AddClip(FrontKick("AirKick", true, 0.35f, 0.9f, 2)));
     AddAction(c, locomotion, "AirKick2",
               &c.AddClip(Roundhouse("AirKick2", false, 0.75f, 0.3f, 3, 0.45f)));
-    AddAction(c, locomotion, "AirPunch", &c.AddClip(Punch("AirPunch", 0.6f, 0.4f, true)));
-    AddAction(c, locomotion, "AirKick3", &c.AddClip(FrontKick("AirKick3", true, 0.55f, 0.8f, 2)));
+    AddAction(c, locomotion, "AirPunch", &c.AddClip(Punch("AirPunch", 0.75f, 0.5f, true)));
+    AddAction(c, locomotion, "AirKick3", &c.AddClip(FrontKick("AirKick3", true, 0.55f, 0.95f, 2)));
     AddAction(c, locomotion, "Special1", &c.AddClip(Special()), 0.97f);
     AddAction(c, locomotion, "GroundPunch", &c.AddClip(GroundPunch()));
     AddAction(c, locomotion, "Dodge", &c.AddClip(Dodge()), 0.9f, 0.05f);

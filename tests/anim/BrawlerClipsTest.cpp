@@ -71,15 +71,18 @@ TEST_F(BrawlerClipsTest, PlayerClipsLookLikeTheirNamesAndStrikeOnce) {
         float atSeconds;  // when the look is checked
         int hits;
     };
-    const Case cases[] = {{"AirKick", 0.3f, 1},   {"AirKick2", 0.33f, 1}, {"AirPunch", 0.24f, 1},
-                          {"AirKick3", 0.34f, 1}, {"Special1", 0.85f, 1}, {"GroundPunch", 0.25f, 1},
-                          {"Dodge", 0.15f, 0},    {"Hit", 0.1f, 0}};
+    const Case cases[] = {{"AirKick", 0.38f, 1}, {"AirKick2", 0.36f, 1}, {"AirPunch", 0.4f, 1},
+                          {"AirKick3", 0.4f, 1}, {"Special1", 0.85f, 1}, {"GroundPunch", 0.25f, 1},
+                          {"Dodge", 0.15f, 0},   {"Hit", 0.1f, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trigger);
         counter->hits = 0;
         animator->SetTrigger(c.trigger);
         Seconds(c.atSeconds);
         EXPECT_TRUE(animator->IsInState(c.trigger));
+        // The impact lands by the look's moment, well before a follow-up press may restart
+        // the clip (the scene's ordinary attack keeps the player busy 0.5 s).
+        EXPECT_EQ(counter->hits, c.hits);
         const std::string name = c.trigger;
         if (name == "AirKick" || name == "AirKick3") {  // the right knee comes up
             EXPECT_GT(At("LowerLeg.R").y, restFoot.y + 0.3f);
@@ -89,7 +92,7 @@ TEST_F(BrawlerClipsTest, PlayerClipsLookLikeTheirNamesAndStrikeOnce) {
             EXPECT_LT(At("Head").y, restHead.y - 0.2f);
         }
         Seconds(2.0f);
-        EXPECT_EQ(counter->hits, c.hits);
+        EXPECT_EQ(counter->hits, c.hits);  // once per play
         EXPECT_TRUE(animator->IsInState("Locomotion"));
     }
     for (const char* fall : {"KO", "Death"}) {
