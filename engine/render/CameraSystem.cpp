@@ -44,6 +44,7 @@ void CameraSystem::ObjectDestroyed(SceneObject& obj) {
 
 void CameraSystem::Reset() {
     impulses.clear();
+    agedFrame_ = -1;  // frame numbers start again
 }
 
 void CameraSystem::AgeImpulses(float dt) {

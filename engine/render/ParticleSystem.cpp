@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleForceField.h"
@@ -10,10 +11,28 @@
 namespace engine {
 
 namespace {
+// Effects draw from their own streams, seeded in creation order from a counter that restarts
+// with the engine, so a rerun with the same seed looks the same too.
+class ParticleSeeds : public System {
+public:
+    static ParticleSeeds& Get() {
+        static ParticleSeeds* s = new ParticleSeeds();
+        return *s;
+    }
+    uint32_t Next() {
+        Engine::Get().AddSystem(this);
+        counter_ = counter_ * 1664525u + 1013904223u;
+        return counter_ | 1u;
+    }
+    void Reset() override { counter_ = kStart; }
+
+private:
+    static constexpr uint32_t kStart = 0x9E3779B9u;
+    uint32_t counter_ = kStart;
+};
+
 uint32_t NextSeed() {
-    static uint32_t counter = 0x9E3779B9u;
-    counter = counter * 1664525u + 1013904223u;
-    return counter | 1u;
+    return ParticleSeeds::Get().Next();
 }
 constexpr float kGravity = -9.81f;
 }  // namespace

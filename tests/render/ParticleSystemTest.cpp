@@ -111,3 +111,26 @@ TEST_F(ParticleSystemTest, AnActiveForceFieldDrawsParticlesInAndAbsorbsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParticleSystemRerun, AfterAnEngineResetEffectsRepeatTheirParticles) {
+    auto run = [] {
+        testing_support::ResetPlatform();
+        engine::Engine::Get().Reset(3);
+        engine::Engine::Get().scenes().Register(0, "Rerun", [](engine::Scene&) {});
+        engine::Engine::Get().scenes().LoadScene(0);
+        auto* p = engine::CreateObject("Sparks").AddComponent<ParticleSystem>();
+        p->Emit(5);
+        std::vector<glm::vec3> v;
+        for (const engine::Particle& q : p->particles())
+            v.push_back(q.velocity);
+        return v;
+    };
+    const auto first = run();
+    const auto second = run();
+    engine::Engine::Get().Reset(1);
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace
