@@ -23,6 +23,7 @@
 #include "game/arena/EnemyManager.h"
 #include "game/arena/EnemyScript.h"
 #include "game/arena/LevelProgress.h"
+#include "game/arena/MaterialRandom.h"
 #include "game/scenes/GameSceneRefs.h"
 #include "game/scenes/Layers.h"
 
@@ -200,10 +201,11 @@ void BuildArena(engine::SceneObject& arena, int variant) {
     floor->mesh.size = {60.0f, 1.0f, 60.0f};
     floor->SetSharedMaterial(Paint("floor" + std::to_string(variant), floorColors[variant]));
 
+    engine::MeshRenderer* accent = nullptr;  // recoloured per level
     switch (variant) {
         case 0: {  // dojo: red mat, corner posts and ropes
-            Shape(arena, "Mat", P::Cylinder, {0, 0.01f, 0}, {16.0f, 0.01f, 16.0f},
-                  Paint("mat", {0.75f, 0.12f, 0.1f, 1}));
+            accent = &Shape(arena, "Mat", P::Cylinder, {0, 0.01f, 0}, {16.0f, 0.01f, 16.0f},
+                            Paint("mat", {0.75f, 0.12f, 0.1f, 1}));
             engine::Material* post = Paint("post", {0.9f, 0.9f, 0.85f, 1});
             engine::Material* rope = Paint("rope", {0.95f, 0.8f, 0.2f, 1});
             for (int i = 0; i < 4; ++i) {
@@ -218,8 +220,8 @@ void BuildArena(engine::SceneObject& arena, int variant) {
             break;
         }
         case 1: {  // street: painted circle, crates and lamp posts
-            Shape(arena, "Paint", P::Cylinder, {0, 0.01f, 0}, {15.0f, 0.01f, 15.0f},
-                  Paint("line", {0.95f, 0.85f, 0.1f, 1}));
+            accent = &Shape(arena, "Paint", P::Cylinder, {0, 0.01f, 0}, {15.0f, 0.01f, 15.0f},
+                            Paint("line", {0.95f, 0.85f, 0.1f, 1}));
             Shape(arena, "Asphalt", P::Cylinder, {0, 0.02f, 0}, {14.4f, 0.01f, 14.4f},
                   Paint("asphalt", {0.22f, 0.22f, 0.25f, 1}));
             engine::Material* crate = Paint("crate", {0.55f, 0.36f, 0.16f, 1});
@@ -236,8 +238,8 @@ void BuildArena(engine::SceneObject& arena, int variant) {
             break;
         }
         case 2: {  // beach: sea around the sand, palms
-            Shape(arena, "Sea", P::Box, {0, -0.05f, 0}, {200.0f, 0.1f, 200.0f},
-                  Paint("sea", {0.15f, 0.55f, 0.8f, 1}));
+            accent = &Shape(arena, "Sea", P::Box, {0, -0.05f, 0}, {200.0f, 0.1f, 200.0f},
+                            Paint("sea", {0.15f, 0.55f, 0.8f, 1}));
             engine::Material* trunk = Paint("trunk", {0.5f, 0.35f, 0.2f, 1});
             engine::Material* leaves = Paint("leaves", {0.2f, 0.65f, 0.25f, 1});
             for (int i = 0; i < 5; ++i) {
@@ -250,6 +252,8 @@ void BuildArena(engine::SceneObject& arena, int variant) {
             break;
         }
         default: {  // lava pit: glowing rocks and dark spires
+            accent = &Shape(arena, "Embers", P::Cylinder, {0, 0.01f, 0}, {15.0f, 0.01f, 15.0f},
+                            Paint("embers", {0.35f, 0.08f, 0.03f, 1}, {0.25f, 0.05f, 0.0f, 1}));
             engine::Material* rock =
                 Paint("lavarock", {1.0f, 0.35f, 0.05f, 1}, {0.9f, 0.3f, 0.0f, 1});
             engine::Material* spire = Paint("spire", {0.25f, 0.2f, 0.22f, 1});
@@ -263,6 +267,17 @@ void BuildArena(engine::SceneObject& arena, int variant) {
             break;
         }
     }
+    // The centre piece takes one of three tones, chosen by the level number.
+    static const glm::vec4 kTones[4][3] = {
+        {{0.75f, 0.12f, 0.1f, 1}, {0.12f, 0.3f, 0.7f, 1}, {0.15f, 0.55f, 0.25f, 1}},
+        {{0.95f, 0.85f, 0.1f, 1}, {0.9f, 0.9f, 0.9f, 1}, {0.95f, 0.45f, 0.1f, 1}},
+        {{0.15f, 0.55f, 0.8f, 1}, {0.1f, 0.65f, 0.6f, 1}, {0.1f, 0.35f, 0.65f, 1}},
+        {{0.35f, 0.08f, 0.03f, 1}, {0.45f, 0.2f, 0.02f, 1}, {0.3f, 0.02f, 0.1f, 1}}};
+    auto* tone = arena.AddComponent<MaterialRandom>();
+    tone->Meshes = {accent};
+    for (int i = 0; i < 3; ++i)
+        tone->Materials.push_back(
+            Paint("tone" + std::to_string(variant) + "-" + std::to_string(i), kTones[variant][i]));
 }
 
 engine::Prefab FloorPrefab() {
