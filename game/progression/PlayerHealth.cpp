@@ -12,7 +12,7 @@
 #include "game/foundation/SaveSystem.h"
 #include "game/foundation/WaitExtension.h"
 #include "game/player/CombatScript.h"
-#include "game/progression/detail/GameOver.h"
+#include "game/progression/LevelComplete.h"
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsManager.h"
 
@@ -125,7 +125,8 @@ void PlayerHealth::SaveMeCancel() {
     ShowHitPoints(0.0f);
     CombatScript::Instance->KnockOut();
     WaitExtension::Wait(this, kGameOverDelaySeconds, [] {
-        detail::ShowGameOver();
+        if (LevelComplete::Instance)
+            LevelComplete::Instance->ShowGameOver();
         if (AnalyticsManager::Instance && LevelProgress::Instance)
             AnalyticsManager::Instance->FailedLevel(LevelProgress::Instance->CurrentLevel);
     });

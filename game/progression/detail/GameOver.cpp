@@ -1,7 +1,0 @@
-#include "game/progression/detail/GameOver.h"
-
-namespace game::detail {
-
-void ShowGameOver() {}
-
-}  // namespace game::detail

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace game::detail {
-
-/// Opens the results screen on a loss (the level results' game-over screen).
-void ShowGameOver();
-
-}  // namespace game::detail
