@@ -22,6 +22,8 @@ struct Field {
     const char* group;
     const char* name;
     Member member;
+    /// Whole numbers only: the smallest value the scene can work with.
+    int64_t minimum = INT32_MIN;
 };
 
 // Grouped by the component that receives the value.
@@ -29,17 +31,19 @@ const Field kFields[] = {
     {"LevelData", "NPC_Spawn", &GameConfig::NPC_Spawn},
     {"LevelData", "NPC_Type", &GameConfig::NPC_Type},
     {"EnemyManager", "EnemyWaitTime", &GameConfig::EnemyWaitTime},
-    {"EnemyManager", "ArenaChangeRate", &GameConfig::ArenaChangeRate},
+    // Levels per arena: the director divides by it.
+    {"EnemyManager", "ArenaChangeRate", &GameConfig::ArenaChangeRate, 1},
     {"EnemyHealthUI", "PosOffset", &GameConfig::HealthBarOffset},
     {"CreateFloors", "Difference", &GameConfig::FloorDifference},
-    {"CreateFloors", "NoOfFloors", &GameConfig::NoOfFloors},
+    {"CreateFloors", "NoOfFloors", &GameConfig::NoOfFloors, 1},
     {"MovementInput", "movementSpeed", &GameConfig::movementSpeed},
     {"CombatScript", "attackCooldown", &GameConfig::attackCooldown},
     {"HitManager", "HitsToFill", &GameConfig::HitsToFill},
 };
 
 /// Stores `v` into the member; returns what was expected when the kind is wrong.
-std::optional<std::string> Assign(const nlohmann::json& v, const Member& member, GameConfig& out) {
+std::optional<std::string> Assign(const nlohmann::json& v, const Field& field, GameConfig& out) {
+    const Member& member = field.member;
     return std::visit(
         [&](auto ptr) -> std::optional<std::string> {
             using T = std::remove_reference_t<decltype(out.*ptr)>;
@@ -51,6 +55,8 @@ std::optional<std::string> Assign(const nlohmann::json& v, const Member& member,
                 if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN ||
                     v.get<int64_t>() > INT32_MAX)
                     return "a whole number";
+                if (v.get<int64_t>() < field.minimum)
+                    return "a whole number of at least " + std::to_string(field.minimum);
                 out.*ptr = v.get<int>();
             } else if constexpr (std::is_same_v<T, bool>) {
                 if (!v.is_boolean())
@@ -119,7 +125,7 @@ bool GameConfig::Read(const std::string& path, bool requireAll, GameConfig& out,
             }
             continue;
         }
-        if (auto expected = Assign(*value, f.member, next)) {
+        if (auto expected = Assign(*value, f, next)) {
             error = fmt::format("config: {}: field \"{}.{}\" must be {}", path, f.group, f.name,
                                 *expected);
             return false;

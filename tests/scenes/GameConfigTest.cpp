@@ -56,6 +56,8 @@ TEST_F(GameConfigFile, ErrorsNameTheFileAndTheField) {
          "field \"EnemyManager.EnemyWaitTime\" must be a number"},
         {R"({"EnemyManager": {"ArenaChangeRate": 1.5}})", false,
          "field \"EnemyManager.ArenaChangeRate\" must be a whole number"},
+        {R"({"EnemyManager": {"ArenaChangeRate": 0}})", false,
+         "field \"EnemyManager.ArenaChangeRate\" must be a whole number of at least 1"},
         {R"({"EnemyHealthUI": {"PosOffset": [0, 1]}})", false,
          "field \"EnemyHealthUI.PosOffset\" must be an array of three numbers"},
         {R"({"LevelData": 3})", false, "field \"LevelData\" must be an object"},
