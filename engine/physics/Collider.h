@@ -24,7 +24,10 @@ public:
     Collider();
     ~Collider() override;
 
-    /// A trigger meets nothing but reports enter/stay of the colliders inside it.
+    /// A trigger meets nothing but reports the colliders inside it, after each fixed step:
+    /// OnTriggerEnter on the step a collider comes in, OnTriggerStay on every later step it
+    /// stays, to the components of both objects (disabled components included, as the
+    /// phone engine does). Two static colliders never report to each other.
     bool isTrigger = false;
     /// Offset of the shape from the object's origin, in local units.
     glm::vec3 center{0.0f};
