@@ -379,10 +379,12 @@ void SimulatedAds::Reset() {
     countdownLabel_ = nullptr;
     closeButton_ = privacyAccept_ = nullptr;
     timers_.clear();
+    rng_.seed(config_.seed);  // a rerun with the same seed sees the same fills
     open_ = nullptr;
     remaining_ = 0.0f;
     earned_ = false;
     privacyOpen_ = false;
+    privacyAnswered_ = false;  // a restart knows only what the data folder remembers
     initializing_ = false;
     interstitial_->Reset();
     rewarded_->Reset();
