@@ -93,7 +93,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 #if defined(__ANDROID__)
     gles = TryContext(w, true, 3, 0, &ctx);
 #else
-    if (!TryContext(w, false, 3, 3, &ctx))
+    if (options.gles)
+        gles = TryContext(w, true, 3, 0, &ctx);
+    else if (!TryContext(w, false, 3, 3, &ctx))
         gles = TryContext(w, true, 3, 0, &ctx);
 #endif
     if (!ctx) {

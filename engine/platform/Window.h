@@ -15,6 +15,8 @@ struct WindowOptions {
     /// No visible window: SDL's offscreen driver (EGL), for screenshots and tests.
     bool offscreen = false;
     bool vsync = true;
+    /// Ask for an OpenGL ES 3.0 context as on the phone (the desktop default is GL 3.3 core).
+    bool gles = false;
     std::string title = "Ringbrawl";
 };
 

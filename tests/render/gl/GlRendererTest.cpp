@@ -99,3 +99,32 @@ TEST_F(GlRendererTest, RenderScaleShrinksOnlyTheScenePass) {
         distinct.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
     EXPECT_GT(distinct.size(), 8u);
 }
+
+TEST(GlRendererGles, ShadersBuildAndDrawOnAnOpenGlEs3Context) {
+    engine::WindowOptions o;
+    o.offscreen = true;
+    o.gles = true;
+    o.width = 160;
+    o.height = 90;
+    auto window = engine::Window::Open(o);
+    if (!window || !window->isGles())
+        GTEST_SKIP() << "no OpenGL ES 3 context can be made here";
+    GlRenderer r;
+    ASSERT_TRUE(r.Init(true));
+    r.BeginFrame(window->drawableSize(), 0.5f);
+    const glm::vec3 eye{0, 0, -4};
+    r.SetCamera(glm::lookAtLH(eye, glm::vec3(0), glm::vec3(0, 1, 0)),
+                glm::perspectiveLH_NO(glm::radians(50.0f), 16.0f / 9.0f, 0.1f, 50.0f), eye);
+    engine::gl::Surface s;
+    s.color = {1, 0, 0, 1};
+    r.DrawMesh(PrimitiveShape::Sphere, glm::mat4(1.0f), s);
+    r.DrawBillboards({{{1.2f, 0.6f, 0}, 0.3f, 0.0f, {1, 1, 1, 1}}}, true);
+    r.FinishScene();
+    r.UiRect({4, 4}, {40, 20}, {0, 0, 1, 1}, 4.0f);
+    r.EndFrame();
+    glm::ivec2 size;
+    const auto px = r.ReadPixels(&size);
+    const uint8_t* c = &px[size_t((45 * size.x + 80) * 4)];
+    EXPECT_GT(c[0], 100);  // the sphere in the middle
+    EXPECT_LT(c[1], 90);
+}
