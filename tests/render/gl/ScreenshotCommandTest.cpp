@@ -1,5 +1,7 @@
 // `ringbrawl --screenshot`, run as a developer would: the menu and a fight frame come out
 // as real pictures, not a blank or single-colour image.
+#include "render/gl/GlTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <stb_image.h>  // the decoder lives in Debian's libstb, linked with the engine
 
@@ -32,6 +34,8 @@ ProgramRun RingBrawl(const std::string& args) {
 }  // namespace
 
 TEST(ScreenshotCommand, MenuAndFightFramesAreRealPictures) {
+    if (testing_support::kSanitizerBuild)
+        GTEST_SKIP() << testing_support::kSanitizerSkip;
     const auto dir = std::filesystem::temp_directory_path() / "ringbrawl-screenshot-test";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -65,6 +69,8 @@ TEST(ScreenshotCommand, MenuAndFightFramesAreRealPictures) {
 }
 
 TEST(ScreenshotCommand, UnwritablePathFailsWithAMessage) {
+    if (testing_support::kSanitizerBuild)
+        GTEST_SKIP() << testing_support::kSanitizerSkip;
     const ProgramRun run = RingBrawl(
         "--screenshot /nonexistent-dir/x.png --size 64x64 --frames 1"
         " --data-dir " +
