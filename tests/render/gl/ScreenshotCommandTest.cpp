@@ -6,6 +6,7 @@
 #include <stb_image.h>  // the decoder lives in Debian's libstb, linked with the engine
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -36,8 +37,11 @@ ProgramRun RingBrawl(const std::string& args) {
 TEST(ScreenshotCommand, MenuAndFightFramesAreRealPictures) {
     if (testing_support::kSanitizerBuild)
         GTEST_SKIP() << testing_support::kSanitizerSkip;
-    const auto dir = std::filesystem::temp_directory_path() / "ringbrawl-screenshot-test";
-    std::filesystem::remove_all(dir);
+    // One folder per process: parallel runs of the suite must not share saved state.
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("ringbrawl-screenshot-test-" + std::to_string(getpid()));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     std::filesystem::create_directories(dir);
     struct Case {
         const char* scene;
@@ -65,7 +69,7 @@ TEST(ScreenshotCommand, MenuAndFightFramesAreRealPictures) {
         stbi_image_free(px);
         EXPECT_GT(colours.size(), 50u) << "a flat picture";
     }
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST(ScreenshotCommand, UnwritablePathFailsWithAMessage) {
