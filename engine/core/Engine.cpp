@@ -25,10 +25,12 @@ void Engine::Reset(uint64_t seed) {
     quitRequested_ = false;
     Time::Reset();
     Random::Seed(seed);
-    for (System* s : systems_)
-        s->Reset();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->Reset();
 }
 
+// Systems are stepped by index: one may be registered from inside another's hook (services
+// made on first use), which would invalidate a range loop.
 void Engine::AddSystem(System* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())
         systems_.push_back(system);
@@ -82,8 +84,8 @@ void Engine::Step(float unscaledDelta) {
     Time::time += Time::deltaTime;
 
     // 1. input
-    for (System* s : systems_)
-        s->Input();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->Input();
     // 2. start
     RunStarts();
     // 3. physics in fixed steps of scaled time
@@ -98,8 +100,8 @@ void Engine::Step(float unscaledDelta) {
             if (c && c->started_ && c->isActiveAndEnabled())
                 c->FixedUpdate();
         }
-        for (System* s : systems_)
-            s->FixedStep(Time::fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->FixedStep(Time::fixedDeltaTime);
         Time::inFixedStep = false;
     }
     // 4. update, in creation order
@@ -114,20 +116,20 @@ void Engine::Step(float unscaledDelta) {
     routines_.Step();
     StepInvokes();
     // 6. tweens
-    for (System* s : systems_)
-        s->AfterRoutines();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->AfterRoutines();
     // 7. late update
     for (size_t i = 0; i < registry_.size(); ++i) {
         Component* c = registry_[i];
         if (c && c->started_ && c->isActiveAndEnabled())
             c->LateUpdate();
     }
-    for (System* s : systems_)
-        s->LateUpdate();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->LateUpdate();
     FlushDestroyed();
     // 8. render
-    for (System* s : systems_)
-        s->Render();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->Render();
     inFrame_ = false;
     scenes_.ProcessPending();
     FlushDestroyed();
@@ -219,8 +221,8 @@ void Engine::QueueDestroy(Component* c) {
 }
 
 void Engine::NotifyDestroyed(SceneObject& obj) {
-    for (System* s : systems_)
-        s->ObjectDestroyed(obj);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->ObjectDestroyed(obj);
 }
 
 void Engine::FlushDestroyed() {
