@@ -15,9 +15,13 @@ namespace {
 constexpr float kMoveThreshold = 0.1f;
 constexpr float kInputDampSeconds = 0.1f;
 
+// A camera looking straight down leaves a flattened axis of rounding noise (1e-8), which
+// normalising would blow up into a full-length axis: such an axis counts as zero.
+constexpr float kZeroAxis = 1e-5f;
+
 glm::vec3 NormalizedOrZero(glm::vec3 v) {
     const float len = glm::length(v);
-    return len > 0.0f ? v / len : glm::vec3{0.0f};
+    return len > kZeroAxis ? v / len : glm::vec3{0.0f};
 }
 }  // namespace
 
