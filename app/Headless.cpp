@@ -5,6 +5,7 @@
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Preferences.h"
 #include "game/bot/Autoplay.h"
+#include "game/bot/AutoplayLevels.h"
 #include "game/scenes/Scenes.h"
 
 #include <cstdio>
@@ -36,6 +37,19 @@ int ListNotifications() {
 }
 
 int RunHeadless(const Options& options) {
+    if (options.autoplay && options.levels) {
+        game::AutoplaySettings settings;
+        settings.seed = options.seed;
+        settings.frameSeconds = kFixedFrameSeconds;
+        const bool finished =
+            game::PlayLevels(settings, *options.levels, [](const game::LevelsResult& r) {
+                std::printf("%s\n", game::ToJson(r).c_str());
+                std::fflush(stdout);
+            });
+        if (!finished)
+            std::fprintf(stderr, "ringbrawl: a level made no progress; the run stopped\n");
+        return finished ? 0 : 1;
+    }
     if (options.autoplay) {
         game::AutoplaySettings settings;
         settings.seed = options.seed;

@@ -107,6 +107,15 @@ const std::vector<OptionSpec>& OptionTable() {
              o.autoplay = true;
              return std::string();
          }},
+        {"--levels", ValueKind::Count, "N",
+         "with --autoplay: play N levels in a row (claiming after a win, retrying after a "
+         "loss), one JSON line per level",
+         [](Options& o, const OptionValue& v) {
+             if (v.count < 1)
+                 return std::string("--levels needs at least 1 level");
+             o.levels = static_cast<int>(v.count);
+             return std::string();
+         }},
         {"--screenshot", ValueKind::Text, "FILE",
          "render offscreen (no window), write the last frame to FILE as a PNG and exit; "
          "--frames N sets how many frames (default 60)",

@@ -1,0 +1,244 @@
+#include "game/bot/AutoplayLevels.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/ads/SimulatedAds.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIView.h"
+#include "engine/ui/UiSystem.h"
+#include "game/arena/EnemyManager.h"
+#include "game/arena/LevelProgress.h"
+#include "game/bot/Bot.h"
+#include "game/foundation/SaveSystem.h"
+#include "game/player/CombatScript.h"
+#include "game/progression/HitManager.h"
+#include "game/progression/LevelComplete.h"
+#include "game/progression/PlayerHealth.h"
+#include "game/scenes/MenuContent.h"
+#include "game/scenes/Scenes.h"
+#include "game/services/AdManager.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <random>
+
+namespace game {
+
+namespace {
+
+constexpr const char* kMarker = "AutoplayLevelMarker";
+constexpr int kTapSpacingFrames = 6;
+constexpr int kAdPointer = 2;
+
+// Short ads keep the run quick; the seed makes fills (and so the choices) repeatable.
+engine::ads::SimulatedAdsConfig AdsFor(uint64_t seed) {
+    engine::ads::SimulatedAdsConfig c;
+    c.seed = seed;
+    c.initDelaySeconds = 0.5f;
+    c.loadDelaySeconds = 1.0f;
+    c.fillRate = 0.8f;
+    c.retryDelaySeconds = 3.0f;
+    c.interstitialSeconds = 3.0f;
+    c.appOpenSeconds = 2.0f;
+    c.rewardedSeconds = 5.0f;
+    return c;
+}
+
+/// Taps like a player: hit-tests the control's centre through the UI's pointer queue.
+class Fingers {
+public:
+    bool Ready() const { return cooldown_ == 0; }
+    void Frame() {
+        if (cooldown_ > 0)
+            --cooldown_;
+    }
+    bool Tap(engine::ui::UIButton* button) {
+        if (!button || !Ready() || !button->interactable ||
+            !button->gameObject().activeInHierarchy())
+            return false;
+        engine::ui::Ui().BuildDrawList();
+        const glm::vec2 at = engine::ui::RectOf(button->gameObject()).worldRect().center();
+        // Only a tap that would land counts: a view still fading in takes none.
+        if (engine::ui::Ui().HitTest(at) != button)
+            return false;
+        engine::ui::Ui().Tap(at, kAdPointer);
+        cooldown_ = kTapSpacingFrames;
+        return true;
+    }
+    bool Tap(const char* name) {
+        engine::Scene* scene = engine::Engine::Get().scenes().ActiveScene();
+        engine::SceneObject* obj = scene ? scene->Find(name) : nullptr;
+        return obj && Tap(obj->GetComponent<engine::ui::UIButton>());
+    }
+
+private:
+    int cooldown_ = 0;
+};
+
+/// Answers the privacy question and closes full-screen ads once they may be closed (a
+/// rewarded one only when watched to the end). True while something of the ad network is
+/// on screen.
+bool HandleAds(Fingers& fingers) {
+    engine::ads::SimulatedAds* net = engine::ads::SimulatedAds::Current();
+    if (!net)
+        return false;
+    if (net->isPrivacyDialogOpen()) {
+        fingers.Tap(net->privacyAcceptButton());
+        return true;
+    }
+    if (!net->isAdOpen())
+        return false;
+    const bool watched =
+        net->openKind() != engine::ads::FullscreenKind::Rewarded || net->countdownSeconds() <= 0.0f;
+    if (net->canClose() && watched)
+        fingers.Tap(net->closeButton());
+    return true;
+}
+
+bool Visible(const char* category, const char* name) {
+    return engine::ui::UIView::IsViewVisible(category, name);
+}
+
+int Defeated(const EnemyManager& director) {
+    return director.TotalEnemyOnstart - director.AliveEnemyCount();
+}
+
+}  // namespace
+
+bool PlayLevels(const AutoplaySettings& settings, int levels,
+                const std::function<void(const LevelsResult&)>& onLevel) {
+    engine::Engine& engine = engine::Engine::Get();
+    engine.Reset(settings.seed);
+    engine::ads::InstallSdk(std::make_unique<engine::ads::SimulatedAds>(AdsFor(settings.seed)));
+    RegisterScenes(engine.scenes());
+    engine.scenes().LoadScene(kGameSceneIndex);
+    std::mt19937_64 choices(settings.seed ^ 0x9e3779b97f4a7c15ull);
+    Fingers fingers;
+
+    for (int played = 0; played < levels; ++played) {
+        engine.scenes().ActiveScene()->CreateObject(kMarker);
+        auto bot = std::make_unique<Bot>(settings.attack);
+        LevelsResult out;
+        bool won = false;
+        bool wonBound = false;
+        bool decided = false;
+        bool settled = false;
+        bool videoTapped = false;
+        double videoTappedAt = 0.0;
+        double lastProgress = engine::Time::unscaledTime;
+        const double levelStart = engine::Time::time;
+        int lastHits = -1, lastDefeated = -1;
+        float lastDamage = -1.0f;
+        while (true) {
+            fingers.Frame();
+            const bool adUp = HandleAds(fingers);
+            if (!decided && !adUp)
+                bot->Tick();
+            engine.Step(settings.frameSeconds);
+            const double now = engine::Time::unscaledTime;
+            if (settled) {
+                // The reload has happened once the marker's scene is gone.
+                engine::Scene* scene = engine.scenes().ActiveScene();
+                if (scene && !scene->Find(kMarker) && LevelComplete::Instance) {
+                    // The claim (or retry) went through before the reload: read what it saved.
+                    out.coinsAfter = SaveSystem::Load("Money", 0.0f);
+                    out.levelAfter = SaveSystem::Load("Level", 1);
+                    onLevel(out);
+                    break;
+                }
+                if (now - lastProgress >= settings.stallSeconds)
+                    return false;
+                continue;
+            }
+            EnemyManager* director = EnemyManager::Instance;
+            CombatScript* combat = CombatScript::Instance;
+            if (!decided) {
+                if (!director || !combat || !bot->started())
+                    continue;
+                if (!wonBound) {
+                    director->OnLevelWon.AddListener([&won] { won = true; }, &won);
+                    wonBound = true;
+                }
+                const int defeated = Defeated(*director);
+                const float damage =
+                    PlayerHealth::Instance ? PlayerHealth::Instance->damageTaken() : 0.0f;
+                if (bot->stats().hits != lastHits || defeated != lastDefeated ||
+                    damage != lastDamage) {
+                    lastHits = bot->stats().hits;
+                    lastDefeated = defeated;
+                    lastDamage = damage;
+                    lastProgress = now;
+                }
+                AutoplayResult& r = out.level;
+                if (won)
+                    r.outcome = "won";
+                else if (combat->KO)
+                    r.outcome = "lost";
+                else if (now - lastProgress >= settings.stallSeconds)
+                    r.outcome = "timeout";
+                else
+                    continue;
+                r.level = LevelProgress::Instance ? LevelProgress::Instance->CurrentLevel : 1;
+                r.gameSeconds = engine::Time::time - levelStart;
+                r.enemies = defeated;
+                r.maxCombo = HitManager::Instance ? HitManager::Instance->MaxCombo : 0;
+                r.hits = bot->stats().hits;
+                r.criticalHits = bot->stats().criticalHits;
+                r.counters = bot->stats().counters;
+                r.damageTaken = damage;
+                r.finalBlow = bot->stats().finalBlow;
+                director->OnLevelWon.RemoveListenersOf(&won);
+                decided = true;
+                lastProgress = now;
+                if (r.outcome == "timeout") {
+                    out.coinsAfter = SaveSystem::Load("Money", 0.0f);
+                    out.levelAfter = SaveSystem::Load("Level", 1);
+                    onLevel(out);
+                    return false;
+                }
+                continue;
+            }
+            if (adUp)
+                continue;
+            LevelComplete* lc = LevelComplete::Instance;
+            if (!lc)
+                continue;
+            if (out.level.outcome == "lost") {
+                if (Visible("Results", "Retry") && fingers.Tap(menu::kRetryButton))
+                    settled = true;
+            } else if (Visible("Results", "RateUs")) {
+                fingers.Tap(menu::kRateNoButton);  // never opens a browser from a bot
+            } else if (!videoTapped && Visible("Results", "Rewardx") &&
+                       AdManager::IsRewardedReady() && lc->CurrentReward > 0) {
+                // The seed picks whether to take the video while one is ready.
+                if (choices() % 2 == 0) {
+                    if (fingers.Tap(menu::kVideoButton)) {
+                        videoTapped = out.tookVideo = true;
+                        videoTappedAt = now;
+                    }
+                } else {
+                    videoTapped = true;  // decided against it for this level
+                }
+            } else if (Visible("Results", "Claim") && lc->CurrentReward > 0 &&
+                       (!out.tookVideo || lc->RewardCheck || now - videoTappedAt > 10.0)) {
+                if (fingers.Tap(menu::kClaimButton))
+                    settled = true;
+            }
+            if (settled)
+                lastProgress = now;
+        }
+    }
+    return true;
+}
+
+std::string ToJson(const LevelsResult& r) {
+    std::string line = ToJson(r.level);
+    line.pop_back();  // the closing brace
+    return line + fmt::format(",\"coinsAfter\":{},\"levelAfter\":{}}}",
+                              static_cast<int64_t>(r.coinsAfter), r.levelAfter);
+}
+
+}  // namespace game

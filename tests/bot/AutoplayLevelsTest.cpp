@@ -1,0 +1,82 @@
+#include "common/SceneFixture.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/ads/AdsSdk.h"
+#include "game/bot/AutoplayLevels.h"
+#include "game/foundation/SaveSystem.h"
+
+#include <vector>
+
+namespace {
+
+class AutoplayLevelsTest : public testing_support::SceneFixture {
+protected:
+    void TearDown() override {
+        SceneFixture::TearDown();
+        engine::ads::InstallSdk(nullptr);
+    }
+    std::vector<game::LevelsResult> Run(uint64_t seed, int levels, bool* finished = nullptr,
+                                        bool attack = true) {
+        engine::Preferences::Get().OpenInMemory();
+        game::AutoplaySettings settings;
+        settings.seed = seed;
+        settings.stallSeconds = 120.0;
+        settings.attack = attack;
+        std::vector<game::LevelsResult> out;
+        const bool ok = game::PlayLevels(settings, levels,
+                                         [&](const game::LevelsResult& r) { out.push_back(r); });
+        if (finished)
+            *finished = ok;
+        return out;
+    }
+};
+
+TEST_F(AutoplayLevelsTest, LevelsInARowAdvanceTheSavedLevelAndPayTheRewards) {
+    bool finished = false;
+    const auto results = Run(3, 3, &finished);
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(results.size(), 3u);
+    int level = 1;
+    float coins = 0.0f;
+    for (const auto& r : results) {
+        SCOPED_TRACE(game::ToJson(r));
+        EXPECT_EQ(r.level.level, level);
+        if (r.level.outcome == "won") {
+            EXPECT_EQ(r.levelAfter, level + 1);
+            EXPECT_GT(r.coinsAfter, coins);
+        } else {
+            EXPECT_EQ(r.level.outcome, "lost");
+            EXPECT_EQ(r.levelAfter, level);
+            EXPECT_EQ(r.coinsAfter, coins);
+        }
+        level = r.levelAfter;
+        coins = r.coinsAfter;
+    }
+    EXPECT_EQ(game::SaveSystem::Load("Level", 0), level);
+    EXPECT_EQ(game::SaveSystem::Load("Money", -1.0f), coins);
+}
+
+TEST_F(AutoplayLevelsTest, ALostLevelIsRetriedAtTheSameLevel) {
+    bool finished = false;
+    const auto results = Run(5, 2, &finished, /*attack=*/false);
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(results.size(), 2u);
+    for (const auto& r : results) {
+        SCOPED_TRACE(game::ToJson(r));
+        EXPECT_EQ(r.level.outcome, "lost");
+        EXPECT_EQ(r.level.level, 1);
+        EXPECT_EQ(r.levelAfter, 1);
+        EXPECT_EQ(r.coinsAfter, 0.0f);
+    }
+    EXPECT_EQ(game::SaveSystem::Load("Level", 0), 1);
+}
+
+TEST_F(AutoplayLevelsTest, SameSeedSameLines) {
+    std::vector<std::string> runs[2];
+    for (auto& lines : runs)
+        for (const auto& r : Run(11, 3))
+            lines.push_back(game::ToJson(r));
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[0].size(), 3u);
+}
+
+}  // namespace
