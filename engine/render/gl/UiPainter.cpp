@@ -166,14 +166,41 @@ const FontFace* UiPainter::FontFor(const std::string& name) const {
     return f->usable() ? f : nullptr;
 }
 
+std::vector<bool> CoveredItems(const std::vector<ui::DrawItem>& items) {
+    std::vector<bool> hidden(items.size(), false);
+    std::vector<ui::Rect> covers;
+    for (size_t i = items.size(); i-- > 0;) {
+        const ui::DrawItem& item = items[i];
+        const ui::Rect& r = item.rect;
+        for (const ui::Rect& c : covers)
+            if (r.min.x >= c.min.x && r.min.y >= c.min.y && r.max.x <= c.max.x &&
+                r.max.y <= c.max.y) {
+                hidden[i] = true;
+                break;
+            }
+        if (hidden[i] || !item.image || item.color.a < 0.999f)
+            continue;
+        const ui::Image& img = *item.image;
+        const bool whole = img.type != ui::ImageType::Filled || img.fillAmount() >= 1.0f;
+        if (whole && SpriteCornerRadius(img.sprite, r.size(), 1.0f) == 0.0f && r.size().x > 0.0f &&
+            r.size().y > 0.0f)
+            covers.push_back(r);
+    }
+    return hidden;
+}
+
 void UiPainter::Paint(const std::vector<ui::DrawItem>& items) {
     // A stick is drawn right after its own object's graphic, so it sits at its place in the
     // draw order (under dialogs) and fades with its view; one without a graphic is not drawn.
     std::vector<std::pair<const SceneObject*, const ui::Joystick*>> sticks;
     for (const ui::Joystick* j : Engine::Get().FindObjectsOfType<ui::Joystick>())
         sticks.emplace_back(&j->gameObject(), j);
-    for (const ui::DrawItem& item : items) {
-        if (item.color.a <= 0.002f)
+    // Software rasterisers pay for every covered pixel: an item wholly under an opaque
+    // rectangle drawn later (a full-screen view over the menu) is skipped.
+    const std::vector<bool> hidden = CoveredItems(items);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const ui::DrawItem& item = items[i];
+        if (item.color.a <= 0.002f || hidden[i])
             continue;
         if (item.image)
             PaintImage(item);

@@ -32,6 +32,9 @@ float SpriteCornerRadius(std::string_view sprite, glm::vec2 size, float scale);
 std::vector<UiVertex> FilledImage(const ui::Rect& rect, ui::FillMethod method, float amount,
                                   const glm::vec4& color, float radius);
 
+/// Items wholly under an opaque, square-cornered image drawn after them (true = skip).
+std::vector<bool> CoveredItems(const std::vector<ui::DrawItem>& items);
+
 /// One laid-out glyph quad of a text line.
 struct GlyphQuad {
     glm::vec2 min, max;      // screen pixels
