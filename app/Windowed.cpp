@@ -72,7 +72,7 @@ int RunWindowed(const Options& options) {
     std::unique_ptr<engine::Window> window = engine::Window::Open(wo);
     if (!window) {
         std::fprintf(stderr, "ringbrawl: no window or OpenGL context could be made%s\n",
-                     screenshot ? "" : " (try --headless)");
+                     screenshot ? "" : " (is DISPLAY set? --headless and --screenshot need none)");
         return 1;
     }
     auto render = std::make_unique<engine::RenderSystem>(*window);

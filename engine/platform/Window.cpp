@@ -72,6 +72,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
             return nullptr;
         }
     }
+    // Without a display SDL quietly falls back to a driver that shows nothing; a player
+    // asking for a window should hear about it instead of facing an invisible game.
+    const std::string chosen = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!options.offscreen && (chosen == "offscreen" || chosen == "dummy")) {
+        RB_LOG_ERROR("window: no display to open a window on (video driver {})", chosen);
+        SDL_VideoQuit();
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
