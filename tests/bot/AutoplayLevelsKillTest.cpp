@@ -63,8 +63,9 @@ TEST(AutoplayLevelsKill, KilledRunLosesNothingItSavedAndRestartsThere) {
     // Killed after the line was printed, maybe after the next claim too, never before.
     EXPECT_TRUE(savedLevel == levelAfter || savedLevel == levelAfter + 1) << savedLevel;
     EXPECT_GE(savedMoney, static_cast<float>(coinsAfter));
-    if (savedLevel == levelAfter)
+    if (savedLevel == levelAfter) {
         EXPECT_EQ(savedMoney, static_cast<float>(coinsAfter));
+    }
 
     const auto after = RunGame(data.path().string(), 1, 1, /*kill=*/false);
     ASSERT_EQ(after.size(), 1u);

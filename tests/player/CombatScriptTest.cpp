@@ -4,6 +4,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ImpulseSource.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/ui/UIButton.h"
 #include "game/player/MovementInput.h"
 #include "player/FightFixture.h"
 
@@ -201,6 +202,24 @@ TEST_F(CombatScriptTest, FinalBlowSlowsTimeForTwoRealSecondsThenSwitchesCameras)
         highest = std::max(highest, last->rb->transform().position().y);
     }
     EXPECT_GT(highest, startY + 1.0f);
+}
+
+TEST_F(CombatScriptTest, SpecialAttackSpendsTheMeterOnlyWhenItStrikes) {
+    Begin(3);
+    for (int i = 0; i < 10; ++i)
+        hits->OnCombo();
+    Seconds(1.1f);
+    ASSERT_TRUE(hits->SpecialAttackButton->interactable);
+    Press(kAttackButton);
+    Press(game::hud::kSpecialAttackButton);  // busy: the press is dropped, the meter kept
+    EXPECT_EQ(trajectories, 1);
+    EXPECT_FLOAT_EQ(hits->currentFill, 10.0f);
+    EXPECT_TRUE(hits->SpecialAttackButton->interactable);
+    Seconds(combat->attackCooldown + 0.1f);
+    Press(game::hud::kSpecialAttackButton);
+    EXPECT_EQ(trajectories, 2);
+    EXPECT_FLOAT_EQ(hits->currentFill, 0.0f);
+    EXPECT_FALSE(hits->SpecialAttackButton->interactable);
 }
 
 TEST_F(CombatScriptTest, KnockedOutPlayerIgnoresAttacksButStillCounters) {
