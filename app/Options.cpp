@@ -102,7 +102,8 @@ const std::vector<OptionSpec>& OptionTable() {
              return std::string();
          }},
         {"--autoplay", ValueKind::None, "",
-         "with --headless: a bot plays the saved level and prints one JSON line of its result",
+         "a bot plays the saved level: with --headless it prints one JSON line of its result; "
+         "in a window or a --screenshot run it plays what is shown",
          [](Options& o, const OptionValue&) {
              o.autoplay = true;
              return std::string();

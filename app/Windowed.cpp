@@ -13,6 +13,7 @@
 #include "engine/render/gl/RenderSystem.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UiSystem.h"
+#include "game/bot/Bot.h"
 #include "game/scenes/MenuContent.h"
 #include "game/scenes/Scenes.h"
 
@@ -106,9 +107,14 @@ int RunWindowed(const Options& options) {
     KeyboardPlay keyboard;
     engine.AddSystem(&keyboard);
     game::RegisterScenes(engine.scenes());
-    const bool fight = options.scene == "fight";
+    // --autoplay: the bot plays as a person would (answers the ad network's screens, presses
+    // Play, fights), so pictures and windowed runs show a real fight.
+    std::unique_ptr<game::Bot> bot;
+    if (options.autoplay)
+        bot = std::make_unique<game::Bot>();
+    const bool fight = options.scene == "fight" || bot;
     engine.scenes().LoadScene(fight ? game::kGameSceneIndex : game::kLoadingSceneIndex);
-    bool playPressed = !fight;
+    bool playPressed = !fight || bot;
 
     const int frames = screenshot ? options.frames.value_or(kDefaultScreenshotFrames)
                                   : options.frames.value_or(-1);
@@ -129,6 +135,8 @@ int RunWindowed(const Options& options) {
             PressPlay();
             playPressed = true;
         }
+        if (bot)
+            bot->Tick();
         engine.Step(dt);
         window->Present();
         if (firstFrameSeconds < 0)
@@ -149,6 +157,7 @@ int RunWindowed(const Options& options) {
                  static_cast<long long>(render->lastTriangles()));
     const bool wrote = !screenshot || render->screenshotWritten();
     // Scenes go before the renderer and the window they draw with.
+    bot.reset();
     engine.Reset(options.seed);
     engine.RemoveSystem(&keyboard);
     engine.RemoveSystem(render.get());

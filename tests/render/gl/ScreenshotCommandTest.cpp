@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -83,4 +84,28 @@ TEST(ScreenshotCommand, UnwritablePathFailsWithAMessage) {
         GTEST_SKIP() << "no GL context can be made here";
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("could not write /nonexistent-dir/x.png"), std::string::npos) << run.out;
+}
+
+TEST(ScreenshotCommand, AutoplayAnswersTheAdScreensAndPlays) {
+    if (testing_support::kSanitizerBuild)
+        GTEST_SKIP() << testing_support::kSanitizerSkip;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("ringbrawl-screenshot-autoplay-" + std::to_string(getpid()));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir);
+    const auto png = dir / "fight.png";
+    const ProgramRun run =
+        RingBrawl("--screenshot " + png.string() +
+                  " --size 320x180 --frames 120 --autoplay --data-dir " + (dir / "data").string());
+    if (run.exitCode != 0 && run.out.find("no window or OpenGL context") != std::string::npos)
+        GTEST_SKIP() << "no GL context can be made here";
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(png));
+    // Only a tap on the privacy dialog's accept button stores this answer.
+    std::ifstream consent(dir / "data" / "nuvra-consent");
+    std::string answer;
+    consent >> answer;
+    EXPECT_EQ(answer, "accepted") << run.out;
+    std::filesystem::remove_all(dir, ec);
 }
