@@ -17,6 +17,7 @@
 namespace engine {
 
 class Texture;
+class ComputeBuffer;
 
 class Material {
 public:
@@ -55,6 +56,17 @@ public:
     glm::vec2 mainTextureOffset() const { return GetTextureOffset(kMainTex); }
     void SetMainTextureOffset(const glm::vec2& o) { SetTextureOffset(kMainTex, o); }
 
+    /// Program of a procedural draw (see ComputeShader.h); empty for the renderer's own.
+    std::string shader;
+    /// GPU buffers a procedural draw reads (not owned).
+    void SetBuffer(const std::string& property, ComputeBuffer* buffer) {
+        buffers_[property] = buffer;
+    }
+    ComputeBuffer* GetBuffer(const std::string& property) const {
+        auto it = buffers_.find(property);
+        return it == buffers_.end() ? nullptr : it->second;
+    }
+
     /// Grows with every change (the backend's cache key).
     uint64_t version() const { return version_; }
 
@@ -67,6 +79,7 @@ private:
     std::map<std::string, glm::vec4> colors_;
     std::map<std::string, TextureSlot> textures_;
     std::map<std::string, float> floats_;
+    std::map<std::string, ComputeBuffer*> buffers_;
     uint64_t version_ = 1;
 };
 

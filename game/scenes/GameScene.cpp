@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/scenes/ArenaContent.h"
 #include "game/scenes/GameSceneRefs.h"
+#include "game/scenes/GrassContent.h"
 #include "game/scenes/HudContent.h"
 #include "game/scenes/MenuContent.h"
 #include "game/scenes/PlayerContent.h"
@@ -21,6 +22,7 @@ void BuildGameScene(engine::Scene& scene) {
     BuildHudContent(scene, refs);
     BuildArenaHud(scene, refs);
     WireArena(refs);
+    BuildGrassContent(scene, refs);
     BuildMenuContent(scene, refs);
 }
 

@@ -644,6 +644,8 @@ void GlRenderer::FinishScene() {
         if (g.outline)
             drawGroup(g);
     glCullFace(GL_BACK);
+    if (onOpaqueDrawn)
+        onOpaqueDrawn();
 
     // The sky goes in after the opaque parts, on the far plane, so only the pixels nothing
     // covered pay for it.

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,21 @@ public:
     uint32_t whiteTexture() const { return white_; }
 
     const FrameStats& stats() const { return stats_; }
+    /// Procedural draws (GlCompute) count themselves here.
+    void CountDraw(int64_t triangles) {
+        ++stats_.drawCalls;
+        stats_.triangles += triangles;
+    }
+    /// Runs inside the 3D pass after the opaque parts and their outlines, before the sky:
+    /// the scene target is bound, depth test on. Procedural draws go here.
+    std::function<void()> onOpaqueDrawn;
+    const glm::vec3& eye() const { return eye_; }
+    const glm::vec3& towardLight() const { return towardLight_; }
+    const glm::vec3& lightColor() const { return lightColor_; }
+    const glm::vec3& ambient() const { return ambient_; }
+    const glm::vec3& fogColor() const { return skyHorizon_; }
+    /// Distances where the fog into the sky starts and is full (as the toon pass uses).
+    glm::vec2 fogRange() const { return {30.0f, 90.0f}; }
     glm::ivec2 screenSize() const { return screen_; }
     glm::ivec2 sceneSize() const { return sceneSize_; }
     const glm::mat4& viewProjection() const { return viewProj_; }

@@ -14,6 +14,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/gl/Font.h"
 #include "engine/render/gl/FrameTimer.h"
+#include "engine/render/gl/GlCompute.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/PngWriter.h"
 #include "engine/render/gl/UiPainter.h"
@@ -59,6 +60,11 @@ RenderSystem::RenderSystem(Window& window)
         RB_LOG_ERROR("render: the renderer did not start");
         return;
     }
+    compute_ = gl::GlComputeDevice::Create(window.isGles(), window.glVersion());
+    if (compute_) {
+        ComputeDevice::Install(compute_.get());
+        renderer_->onOpaqueDrawn = [this] { compute_->FlushDraws(*renderer_); };
+    }
     titleFont_ = LoadFont(*renderer_, gl::FontRole::Title, &titleTexture_);
     textFont_ = LoadFont(*renderer_, gl::FontRole::Text, &textTexture_);
     overlay_ = std::make_unique<DevOverlay>(window);
@@ -67,6 +73,9 @@ RenderSystem::RenderSystem(Window& window)
 
 RenderSystem::~RenderSystem() {
     window_.onRawEvent = nullptr;
+    if (renderer_)
+        renderer_->onOpaqueDrawn = nullptr;
+    compute_.reset();
     if (renderer_) {
         renderer_->DeleteTexture(titleTexture_);
         renderer_->DeleteTexture(textTexture_);

@@ -25,6 +25,7 @@ class Texture;
 
 namespace gl {
 class GlRenderer;
+class GlComputeDevice;
 class FrameTimer;
 class Font;
 struct Surface;
@@ -72,6 +73,7 @@ private:
     Window& window_;
     std::unique_ptr<gl::GlRenderer> renderer_;
     std::unique_ptr<gl::FrameTimer> frameTimer_;
+    std::unique_ptr<gl::GlComputeDevice> compute_;  // null when the context has no compute
     const gl::Font* titleFont_ = nullptr;
     const gl::Font* textFont_ = nullptr;
     uint32_t titleTexture_ = 0, textTexture_ = 0;
