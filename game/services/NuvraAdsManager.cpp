@@ -64,7 +64,8 @@ void NuvraAdsManager::OnDestroy() {
     if (Instance == this)
         Instance = nullptr;
     // The SDK outlives the adapter: its shared objects must not call back into a freed one.
-    if (sdk_) {
+    // (A backend replaced meanwhile is gone already, and its listeners with it.)
+    if (engine::ads::IsCurrentSdk(sdk_)) {
         sdk_->Initialized.RemoveListenersOf(this);
         for (engine::ads::FullscreenAd* ad :
              {&sdk_->Interstitial(), &sdk_->Rewarded(), &sdk_->AppOpen()}) {

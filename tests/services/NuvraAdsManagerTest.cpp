@@ -20,6 +20,13 @@ TEST_F(NuvraAdsManagerTest, SecondAdapterDestroysItsOwnObject) {
     EXPECT_EQ(ads->initializeRequests, 1);
 }
 
+TEST_F(NuvraAdsManagerTest, ReplacedBackendIsNotTouchedWhenTheAdapterGoes) {
+    LoadAdsScene();
+    ads = &testing_support::ScriptedAds::Install();  // frees the one the adapter uses
+    engine::Engine::Get().Reset(1);                  // the adapter is destroyed: no crash
+    EXPECT_EQ(NuvraAdsManager::Instance, nullptr);
+}
+
 TEST_F(NuvraAdsManagerTest, StartConfiguresTheSdkAndAsksItToInitialise) {
     LoadAdsScene();
     EXPECT_EQ(ads->initializeRequests, 1);

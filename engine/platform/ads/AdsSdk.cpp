@@ -57,6 +57,10 @@ AdsSdk& Sdk() {
     return *sdk;
 }
 
+bool IsCurrentSdk(const AdsSdk* sdk) {
+    return sdk && CurrentSdk().get() == sdk;
+}
+
 void InstallSdk(std::unique_ptr<AdsSdk> sdk) {
     CurrentSdk() = std::move(sdk);
 }

@@ -136,6 +136,9 @@ AdsSdk& Sdk();
 /// adapter subscribes: handlers stay on the backend they were added to.
 void InstallSdk(std::unique_ptr<AdsSdk> sdk);
 
+/// Whether `sdk` is the installed backend (a replaced one has been freed).
+bool IsCurrentSdk(const AdsSdk* sdk);
+
 /// Also told the volume (0 or 1) whenever the automatic pause sets the global audio volume.
 void SetAudioVolumeSink(std::function<void(float)> sink);
 /// The global audio volume, which the automatic pause sets to 0 and back to 1.
