@@ -27,7 +27,9 @@ void BuildCameraContent(engine::Scene& scene, GameSceneRefs& refs) {
     refs.cam->Priority = 10;
     refs.cam->followGroup = refs.playerTargetGroup;
     refs.cam->followOffset = {0.0f, 7.0f, -9.0f};
-    refs.cam->framingMargin = 1.2f;
+    // The ring lies flat under a tilted view, so a tighter margin than the sphere needs still
+    // keeps everyone in the picture and the fighters big enough to read.
+    refs.cam->framingMargin = 0.85f;
 
     // After the final blow: wider and lower, watching the launched body rise past the floors.
     engine::SceneObject& after = scene.CreateObject("CM AfterLast");

@@ -76,6 +76,29 @@ ui::UIButton& Button(SceneObject& parent, const char* name, glm::vec2 anchor, gl
     return *e.AddComponent<ui::UIButton>();
 }
 
+/// A button that cannot be pressed yet reads as such: its face is darkened until it can.
+class DimWhileDisabled : public engine::Component {
+public:
+    void Start() override {
+        button_ = gameObject().GetComponent<ui::UIButton>();
+        image_ = gameObject().GetComponent<ui::Image>();
+        if (image_)
+            colour_ = image_->color;
+    }
+    void LateUpdate() override {
+        if (!button_ || !image_)
+            return;
+        constexpr float kDim = 0.45f;
+        image_->color =
+            button_->interactable ? colour_ : glm::vec4{glm::vec3(colour_) * kDim, colour_.a};
+    }
+
+private:
+    ui::UIButton* button_ = nullptr;
+    ui::Image* image_ = nullptr;
+    glm::vec4 colour_{1.0f};
+};
+
 }  // namespace
 
 void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
@@ -113,6 +136,7 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
         Button(hudRoot, hud::kSpecialAttackButton, kBottomCentre, {150.0f, 350.0f},
                {200.0f, 200.0f}, {1.0f, 0.8f, 0.1f, 1.0f}, "SPECIAL");
     special.interactable = false;
+    special.gameObject().AddComponent<DimWhileDisabled>();
     ui::TweenAnimation* attention = special.gameObject().AddComponent<ui::TweenAnimation>();
     attention->animationType = ui::TweenAnimationType::LocalScale;
     attention->useStartValue = true;
@@ -159,7 +183,7 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
 
     // Health: indicator (0 → the level's hit points), bar frame and hearts.
     SceneObject& healthRoot =
-        Element(hudRoot, "Health", kTopLeft, {260.0f, -90.0f}, {400.0f, 110.0f});
+        Element(hudRoot, "Health", kTopLeft, {380.0f, -90.0f}, {400.0f, 110.0f});
     SceneObject& bar =
         Element(healthRoot, "HealthBar", {0.5f, 0.0f}, {0.0f, 15.0f}, {105.0f, 25.0f});
     AddImage(bar, {0.0f, 0.0f, 0.0f, 0.5f});

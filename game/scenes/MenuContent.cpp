@@ -165,6 +165,11 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     ui::UIView& pauseView = View(canvas, "Menu", "Pause", false, kPanel);
     ui::UIView& settingsView = View(canvas, "Menu", "Settings", false, kPanel);
     menu->CurrentView = &mainView;
+    // The fight's controls and level bar belong to the fight's view: on the start menu, the
+    // results and the pause panel they would only sit under other buttons.
+    for (const char* name : {"Hud", "LevelBar"})
+        if (SceneObject* hud = canvas.FindInChildren(name))
+            hud->transform().SetParent(&gameView.transform(), false);
 
     // Wallet, always on screen.
     SceneObject& wallet = Element(canvas, "Wallet", kTopRight, {-220.0f, -80.0f}, {360.0f, 100.0f});
