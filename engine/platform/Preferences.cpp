@@ -95,9 +95,19 @@ void Preferences::OpenInMemory() {
     values_.clear();
 }
 
-bool Preferences::OpenFile(const std::filesystem::path& file, std::string& error) {
+bool Preferences::OpenFile(const std::filesystem::path& file, std::string& error, bool& busy) {
     auto db = std::make_unique<Db>();
     db->file = file;
+    // Records, whichever way this returns, whether the failure was another process holding
+    // the file (not damage: the file must then stay where it is).
+    struct BusyProbe {
+        Db* d;
+        bool& busy;
+        ~BusyProbe() {
+            const int code = d->db ? sqlite3_errcode(d->db) & 0xff : SQLITE_OK;
+            busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+        }
+    } probeBusy{db.get(), busy};
     if (sqlite3_open_v2(file.c_str(), &db->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
         error = db->Error();
@@ -193,8 +203,16 @@ bool Preferences::Open(const std::filesystem::path& folder, std::string* error) 
     lastCorruptCopy_.clear();
     const std::filesystem::path file = folder / kFileName;
     std::string reason;
-    if (OpenFile(file, reason))
+    bool busy = false;
+    if (OpenFile(file, reason, busy))
         return true;
+    if (busy) {
+        const std::string why = file.string() + " is in use by another process (" + reason + ")";
+        RB_LOG_ERROR("prefs: {}", why);
+        if (error)
+            *error = why;
+        return false;
+    }
 
     // Unusable: move it aside (with its journal files, which would otherwise be replayed into
     // the fresh database) and start again.
@@ -231,7 +249,7 @@ bool Preferences::Open(const std::filesystem::path& folder, std::string* error) 
                     file.string(), reason, aside.filename().string());
     }
     std::string second;
-    if (OpenFile(file, second))
+    if (OpenFile(file, second, busy))
         return true;
     if (error)
         *error = "cannot open " + file.string() + ": " + second;

@@ -58,7 +58,7 @@ public:
 private:
     struct Db;
     void Write(const std::string& key, Value value);
-    bool OpenFile(const std::filesystem::path& file, std::string& error);
+    bool OpenFile(const std::filesystem::path& file, std::string& error, bool& busy);
 
     std::unordered_map<std::string, Value> values_;
     std::unique_ptr<Db> db_;

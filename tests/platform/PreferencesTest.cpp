@@ -243,3 +243,31 @@ TEST(Preferences, UnusableFolderIsReportedNotIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Preferences, AFileHeldByAnotherWriterIsNotTakenForDamage) {
+    TempDir dir;
+    {
+        Preferences p;
+        ASSERT_TRUE(p.Open(dir.path()));
+        p.SetInt("Level", 9);
+    }
+    // Another process mid-way through an exclusive transaction.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Preferences p;
+    std::string error;
+    const bool opened = p.Open(dir.path(), &error);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    if (!opened)
+        EXPECT_NE(error.find("in use"), std::string::npos) << error;
+    EXPECT_TRUE(CorruptCopies(dir.path()).empty());
+    Preferences again;
+    ASSERT_TRUE(again.Open(dir.path()));
+    EXPECT_EQ(again.GetInt("Level"), 9);
+}
+
+}  // namespace
