@@ -1,6 +1,7 @@
 // Named delayed calls, events and the random stream.
 #include "common/SceneFixture.h"
 #include "engine/core/Event.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 
@@ -148,6 +149,27 @@ TEST(Random, TheSameSeedGivesTheSameStream) {
     };
     EXPECT_EQ(draw(7), draw(7));
     EXPECT_NE(draw(7), draw(8));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Log, OneSwitchSilencesEveryLineUnlessForcedOn) {
+    std::vector<std::string> lines;
+    engine::log::SetCapture(&lines);
+    engine::log::SetEnabled(false);
+    RB_LOG_WARN("test: {}", "hidden");
+    engine::log::SetForcedOn(true);  // --log
+    RB_LOG_INFO("test: {}", 1);
+    engine::log::SetEnabled(false);  // the loading screen asks; --log wins
+    RB_LOG_ERROR("test: {}", 2);
+    engine::log::SetForcedOn(false);
+    engine::log::SetEnabled(false);
+    RB_LOG_ERROR("test: {}", 3);
+    engine::log::SetEnabled(true);
+    engine::log::SetCapture(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"test: 1", "test: 2"}));
 }
 
 }  // namespace
