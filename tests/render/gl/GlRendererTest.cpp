@@ -3,8 +3,6 @@
 #include "engine/platform/Window.h"
 
 #include <gtest/gtest.h>
-#include "render/gl/GlTestSupport.h"
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <memory>
@@ -19,8 +17,6 @@ namespace {
 class GlRendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (testing_support::kSanitizerBuild)
-            return;
         engine::WindowOptions o;
         o.offscreen = true;
         o.width = 320;
@@ -29,8 +25,6 @@ protected:
     }
     static void TearDownTestSuite() { window_.reset(); }
     void SetUp() override {
-        if (testing_support::kSanitizerBuild)
-            GTEST_SKIP() << testing_support::kSanitizerSkip;
         if (!window_)
             GTEST_SKIP() << "no GL context can be made here";
         renderer_ = std::make_unique<GlRenderer>();
@@ -107,8 +101,6 @@ TEST_F(GlRendererTest, RenderScaleShrinksOnlyTheScenePass) {
 }
 
 TEST(GlRendererGles, ShadersBuildAndDrawOnAnOpenGlEs3Context) {
-    if (testing_support::kSanitizerBuild)
-        GTEST_SKIP() << testing_support::kSanitizerSkip;
     engine::WindowOptions o;
     o.offscreen = true;
     o.gles = true;

@@ -15,7 +15,6 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIContainer.h"
 
-#include "render/gl/GlTestSupport.h"
 #include "ui/UiTestFixture.h"
 
 #include <filesystem>
@@ -31,8 +30,6 @@ using engine::ui::Rect;
 class RenderSystemTest : public testing_support::UiFixture {
 protected:
     static void SetUpTestSuite() {
-        if (testing_support::kSanitizerBuild)
-            return;
         engine::WindowOptions o;
         o.offscreen = true;
         o.width = 480;
@@ -43,8 +40,6 @@ protected:
 
     void SetUp() override {
         UiFixture::SetUp();
-        if (testing_support::kSanitizerBuild)
-            GTEST_SKIP() << testing_support::kSanitizerSkip;
         if (!window_)
             GTEST_SKIP() << "no GL context can be made here";
         render_ = std::make_unique<engine::RenderSystem>(*window_);

@@ -1,7 +1,5 @@
 // `ringbrawl --screenshot`, run as a developer would: the menu and a fight frame come out
 // as real pictures, not a blank or single-colour image.
-#include "render/gl/GlTestSupport.h"
-
 #include <gtest/gtest.h>
 #include <stb_image.h>  // the decoder lives in Debian's libstb, linked with the engine
 
@@ -36,8 +34,6 @@ ProgramRun RingBrawl(const std::string& args) {
 }  // namespace
 
 TEST(ScreenshotCommand, MenuAndFightFramesAreRealPictures) {
-    if (testing_support::kSanitizerBuild)
-        GTEST_SKIP() << testing_support::kSanitizerSkip;
     // One folder per process: parallel runs of the suite must not share saved state.
     const auto dir = std::filesystem::temp_directory_path() /
                      ("ringbrawl-screenshot-test-" + std::to_string(getpid()));
@@ -74,8 +70,6 @@ TEST(ScreenshotCommand, MenuAndFightFramesAreRealPictures) {
 }
 
 TEST(ScreenshotCommand, UnwritablePathFailsWithAMessage) {
-    if (testing_support::kSanitizerBuild)
-        GTEST_SKIP() << testing_support::kSanitizerSkip;
     const ProgramRun run = RingBrawl(
         "--screenshot /nonexistent-dir/x.png --size 64x64 --frames 1"
         " --data-dir " +
@@ -87,8 +81,6 @@ TEST(ScreenshotCommand, UnwritablePathFailsWithAMessage) {
 }
 
 TEST(ScreenshotCommand, AutoplayAnswersTheAdScreensAndPlays) {
-    if (testing_support::kSanitizerBuild)
-        GTEST_SKIP() << testing_support::kSanitizerSkip;
     const auto dir = std::filesystem::temp_directory_path() /
                      ("ringbrawl-screenshot-autoplay-" + std::to_string(getpid()));
     std::error_code ec;
