@@ -200,7 +200,7 @@ void main() {
     float ndl = dot(n, uLightDir);
     float light = 0.6 * smoothstep(-0.05, 0.05, ndl) + 0.4 * smoothstep(0.5, 0.58, ndl);
     vec3 amb = uAmbient * mix(0.75, 1.15, n.y * 0.5 + 0.5);
-    float occl = mix(0.6, 1.0, smoothstep(0.18, 0.24, t) * 0.5 + smoothstep(0.5, 0.56, t) * 0.5);
+    float occl = mix(0.72, 1.0, smoothstep(0.18, 0.24, t) * 0.5 + smoothstep(0.5, 0.56, t) * 0.5);
     vec3 col = base * (amb + uLightColor * light) * occl;
     col += uLightColor * 0.1 * smoothstep(0.82, 0.88, t);
     col *= 1.0 - 0.12 * abs(vBlade.x);
@@ -279,10 +279,10 @@ void BuildGrassContent(engine::Scene& scene, GameSceneRefs& refs) {
     };
     // Per arena: a fresh dojo lawn, street weeds, dune grass, scorched tufts.
     static const Look kLooks[4] = {
-        {{0.55f, 0.85f, 0.3f, 1}, {0.12f, 0.35f, 0.15f, 1}, {1, 1, 1, 1}},
-        {{0.7f, 0.75f, 0.3f, 1}, {0.2f, 0.28f, 0.12f, 1}, {1, 1, 1, 1}},
-        {{0.85f, 0.82f, 0.45f, 1}, {0.35f, 0.45f, 0.2f, 1}, {1, 1, 1, 1}},
-        {{0.55f, 0.3f, 0.15f, 1}, {0.12f, 0.07f, 0.06f, 1}, {1, 1, 1, 1}}};
+        {{0.62f, 0.95f, 0.32f, 1}, {0.2f, 0.5f, 0.2f, 1}, {1, 1, 1, 1}},
+        {{0.8f, 0.92f, 0.38f, 1}, {0.32f, 0.5f, 0.2f, 1}, {1, 1, 1, 1}},
+        {{0.95f, 0.9f, 0.5f, 1}, {0.5f, 0.6f, 0.28f, 1}, {1, 1, 1, 1}},
+        {{0.75f, 0.42f, 0.18f, 1}, {0.25f, 0.12f, 0.08f, 1}, {1, 1, 1, 1}}};
     for (int i = 0; i < 4; ++i) {
         engine::SceneObject* arena = arenas->FindInChildren("Arena" + std::to_string(i));
         if (!arena)
@@ -291,7 +291,7 @@ void BuildGrassContent(engine::Scene& scene, GameSceneRefs& refs) {
         // Wired while inactive: the renderer starts when it is enabled, with its fields set.
         field.SetActive(false);
         auto* asset = field.AddComponent<GrassMeshAsset>();
-        grass::PaintRing(asset->mesh, 9.0f, 14.0f, 0.6f, kLooks[i].paint, 977u + uint32_t(i));
+        grass::PaintRing(asset->mesh, 9.0f, 14.0f, 0.7f, kLooks[i].paint, 977u + uint32_t(i));
         auto* filter = field.AddComponent<engine::MeshFilter>();
         filter->sharedMesh = &asset->mesh;
         auto* painter = field.AddComponent<GrassPainter>();
@@ -304,10 +304,10 @@ void BuildGrassContent(engine::Scene& scene, GameSceneRefs& refs) {
         g->sourceMesh = &asset->mesh;
         g->material = mat;
         g->computeShader = grass::ComputeShaderAsset();
-        g->allowedBladesPerVertex = 3;
-        g->allowedSegmentsPerBlade = 3;
+        g->allowedBladesPerVertex = 2;
+        g->allowedSegmentsPerBlade = 2;
         g->bladeRadius = 0.3f;
-        g->bottomWidth = 0.09f;
+        g->bottomWidth = 0.16f;
         g->bladeForwardAmount = 0.3f;
         g->interactor = interactor;
         g->minFadeDistance = 14.0f;
