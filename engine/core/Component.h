@@ -75,6 +75,12 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     size_t registryIndex_ = static_cast<size_t>(-1);
+    // Which per-frame moments the concrete type overrides (set by AddComponent), and where
+    // the component sits in the frame loop's lists of update, fixed update, late update and
+    // not-yet-started components.
+    uint8_t callbacks_ = 0x7;
+    size_t listIndex_[4] = {static_cast<size_t>(-1), static_cast<size_t>(-1),
+                            static_cast<size_t>(-1), static_cast<size_t>(-1)};
     std::unordered_map<std::string, std::function<void()>> invokables_;
 };
 

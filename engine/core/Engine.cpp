@@ -43,6 +43,41 @@ void Engine::RemoveSystem(System* system) {
 void Engine::Register(Component* c) {
     c->registryIndex_ = registry_.size();
     registry_.push_back(c);
+    if (c->callbacks_ & 0x1)
+        AddTo(kUpdateList, c);
+    if (c->callbacks_ & 0x2)
+        AddTo(kFixedList, c);
+    if (c->callbacks_ & 0x4)
+        AddTo(kLateList, c);
+    if (!c->started_)
+        AddTo(kStartList, c);
+}
+
+void Engine::AddTo(ListKind kind, Component* c) {
+    c->listIndex_[kind] = lists_[kind].items.size();
+    lists_[kind].items.push_back(c);
+}
+
+void Engine::RemoveFrom(ListKind kind, Component* c) {
+    ComponentList& list = lists_[kind];
+    const size_t i = c->listIndex_[kind];
+    if (i < list.items.size() && list.items[i] == c) {
+        list.items[i] = nullptr;
+        ++list.free;
+    }
+    c->listIndex_[kind] = static_cast<size_t>(-1);
+}
+
+void Engine::CompactLists() {
+    for (int k = 0; k < kListCount; ++k) {
+        ComponentList& list = lists_[k];
+        if (list.free <= 64 || list.free * 2 <= list.items.size())
+            continue;
+        std::erase(list.items, nullptr);
+        for (size_t i = 0; i < list.items.size(); ++i)
+            list.items[i]->listIndex_[k] = i;
+        list.free = 0;
+    }
 }
 
 void Engine::Unregister(Component* c) {
@@ -51,6 +86,8 @@ void Engine::Unregister(Component* c) {
         ++freeSlots_;
     }
     c->registryIndex_ = static_cast<size_t>(-1);
+    for (int k = 0; k < kListCount; ++k)
+        RemoveFrom(static_cast<ListKind>(k), c);
     // Named calls of a freed component must never fire.
     CancelInvoke(c, {});
 }
@@ -66,10 +103,13 @@ Engine::DeferScope::~DeferScope() {
 }
 
 void Engine::RunStarts() {
-    for (size_t i = 0; i < registry_.size(); ++i) {
-        Component* c = registry_[i];
+    // Index loop: a Start may create components, which then start in this same pass.
+    ComponentList& pending = lists_[kStartList];
+    for (size_t i = 0; i < pending.items.size(); ++i) {
+        Component* c = pending.items[i];
         if (c && !c->started_ && c->isActiveAndEnabled()) {
             c->started_ = true;
+            RemoveFrom(kStartList, c);
             c->Start();
         }
     }
@@ -95,8 +135,9 @@ void Engine::Step(float unscaledDelta) {
     while (fixedAccumulator_ + 1e-9 >= fixed && guard++ < 16) {
         fixedAccumulator_ -= fixed;
         Time::inFixedStep = true;
-        for (size_t i = 0; i < registry_.size(); ++i) {
-            Component* c = registry_[i];
+        auto& fixedList = lists_[kFixedList].items;
+        for (size_t i = 0; i < fixedList.size(); ++i) {
+            Component* c = fixedList[i];
             if (c && c->started_ && c->isActiveAndEnabled())
                 c->FixedUpdate();
         }
@@ -105,9 +146,10 @@ void Engine::Step(float unscaledDelta) {
         Time::inFixedStep = false;
     }
     // 4. update, in creation order
-    const size_t count = registry_.size();
+    auto& updateList = lists_[kUpdateList].items;
+    const size_t count = updateList.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = registry_[i];
+        Component* c = updateList[i];
         if (c && c->started_ && c->isActiveAndEnabled())
             c->Update();
     }
@@ -119,8 +161,9 @@ void Engine::Step(float unscaledDelta) {
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->AfterRoutines();
     // 7. late update
-    for (size_t i = 0; i < registry_.size(); ++i) {
-        Component* c = registry_[i];
+    auto& lateList = lists_[kLateList].items;
+    for (size_t i = 0; i < lateList.size(); ++i) {
+        Component* c = lateList[i];
         if (c && c->started_ && c->isActiveAndEnabled())
             c->LateUpdate();
     }
@@ -134,6 +177,7 @@ void Engine::Step(float unscaledDelta) {
     scenes_.ProcessPending();
     FlushDestroyed();
 
+    CompactLists();
     if (freeSlots_ > 64 && freeSlots_ * 2 > registry_.size()) {
         std::erase(registry_, nullptr);
         for (size_t i = 0; i < registry_.size(); ++i)

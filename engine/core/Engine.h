@@ -114,6 +114,17 @@ private:
     std::vector<System*> systems_;
     std::vector<Component*> registry_;
     size_t freeSlots_ = 0;
+    // Per-moment lists (update, fixed update, late update, waiting for Start), in creation
+    // order; freed slots hold null until the next compaction.
+    struct ComponentList {
+        std::vector<Component*> items;
+        size_t free = 0;
+    };
+    enum ListKind { kUpdateList, kFixedList, kLateList, kStartList, kListCount };
+    void AddTo(ListKind kind, Component* c);
+    void RemoveFrom(ListKind kind, Component* c);
+    void CompactLists();
+    ComponentList lists_[kListCount];
     std::vector<InvokeEntry> invokes_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

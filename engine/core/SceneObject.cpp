@@ -17,6 +17,10 @@ SceneObject::~SceneObject() {
     components_.clear();
 }
 
+void SceneObject::SetCallbackMask(Component& c, uint8_t mask) {
+    c.callbacks_ = mask;
+}
+
 SceneObject* SceneObject::parentObject() const {
     return transform_.parent_ ? &transform_.parent_->gameObject() : nullptr;
 }

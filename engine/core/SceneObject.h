@@ -3,6 +3,7 @@
 // components it owns. Children are owned by their parent; roots by their scene.
 #include "engine/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -43,6 +44,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        SetCallbackMask(*raw, CallbackMaskOf<T>());
         Attach(std::move(c));
         return raw;
     }
@@ -97,6 +99,21 @@ public:
     SceneObject* FindInChildren(const std::string& objectName);
 
 private:
+    // The frame loop only visits a component for the moments its type overrides.
+    template <class T>
+    static constexpr uint8_t CallbackMaskOf() {
+        using Plain = void (Component::*)();
+        uint8_t mask = 0;
+        if constexpr (!std::is_same_v<decltype(&T::Update), Plain>)
+            mask |= 0x1;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>)
+            mask |= 0x2;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>)
+            mask |= 0x4;
+        return mask;
+    }
+    static void SetCallbackMask(Component& c, uint8_t mask);
+
     friend class Transform;
     friend class Scene;
     friend class SceneManager;
