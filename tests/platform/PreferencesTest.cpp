@@ -262,8 +262,9 @@ TEST(Preferences, AFileHeldByAnotherWriterIsNotTakenForDamage) {
     const bool opened = p.Open(dir.path(), &error);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    if (!opened)
+    if (!opened) {
         EXPECT_NE(error.find("in use"), std::string::npos) << error;
+    }
     EXPECT_TRUE(CorruptCopies(dir.path()).empty());
     Preferences again;
     ASSERT_TRUE(again.Open(dir.path()));
