@@ -40,8 +40,8 @@ std::string Check(ValueKind kind, std::string_view name, OptionValue& v) {
     return {};
 }
 
-const OptionSpec* Find(std::string_view name) {
-    for (const OptionSpec& o : OptionTable())
+const OptionEntry* Find(std::string_view name) {
+    for (const OptionEntry& o : OptionTable())
         if (o.name == name)
             return &o;
     return nullptr;
@@ -49,8 +49,8 @@ const OptionSpec* Find(std::string_view name) {
 
 }  // namespace
 
-const std::vector<OptionSpec>& OptionTable() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionEntry>& OptionTable() {
+    static const std::vector<OptionEntry> table = {
         {"--help", ValueKind::None, "", "print this help and exit",
          [](Options& o, const OptionValue&) {
              o.help = true;
@@ -158,13 +158,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             name = arg.substr(0, eq);
             inlineValue = std::string(arg.substr(eq + 1));
         }
-        const OptionSpec* spec = Find(name);
-        if (!spec) {
+        const OptionEntry* entry = Find(name);
+        if (!entry) {
             error = "unknown option '" + std::string(arg) + "' (see --help)";
             return false;
         }
         OptionValue value;
-        if (spec->kind == ValueKind::None) {
+        if (entry->kind == ValueKind::None) {
             if (inlineValue) {
                 error = std::string(name) + " takes no value";
                 return false;
@@ -174,14 +174,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("--")) {
             value.text = args[++i];
         } else {
-            error = std::string(name) + " needs a value " + std::string(spec->valueName);
+            error = std::string(name) + " needs a value " + std::string(entry->valueName);
             return false;
         }
-        if (std::string e = Check(spec->kind, name, value); !e.empty()) {
+        if (std::string e = Check(entry->kind, name, value); !e.empty()) {
             error = e;
             return false;
         }
-        if (std::string e = spec->handler(out, value); !e.empty()) {
+        if (std::string e = entry->handler(out, value); !e.empty()) {
             error = e;
             return false;
         }
@@ -199,9 +199,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
 std::string HelpText() {
     std::string text = "usage: ringbrawl [options]\n\noptions:\n";
     size_t width = 0;
-    for (const OptionSpec& o : OptionTable())
+    for (const OptionEntry& o : OptionTable())
         width = std::max(width, o.name.size() + (o.valueName.empty() ? 0 : o.valueName.size() + 1));
-    for (const OptionSpec& o : OptionTable()) {
+    for (const OptionEntry& o : OptionTable()) {
         std::string left = "  " + std::string(o.name);
         if (!o.valueName.empty())
             left += " " + std::string(o.valueName);

@@ -44,7 +44,7 @@ struct OptionValue {
     uint64_t seed = 0;
 };
 
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;  // "--frames"
     ValueKind kind;
     std::string_view valueName;  // "N" in the help, empty for switches
@@ -54,7 +54,7 @@ struct OptionSpec {
     std::function<std::string(Options&, const OptionValue&)> handler;
 };
 
-const std::vector<OptionSpec>& OptionTable();
+const std::vector<OptionEntry>& OptionTable();
 
 /// Parses argv[1..]. On a bad command line returns false with a one-line message in `error`.
 /// Accepts "--name value" and "--name=value"; a repeated option keeps the last value.

@@ -46,8 +46,8 @@ TEST(Options, BadCommandLinesGiveOneLineErrors) {
 
 TEST(Options, HelpListsEveryOption) {
     const std::string help = app::HelpText();
-    for (const auto& spec : app::OptionTable())
-        EXPECT_NE(help.find(std::string(spec.name)), std::string::npos) << spec.name;
+    for (const auto& entry : app::OptionTable())
+        EXPECT_NE(help.find(std::string(entry.name)), std::string::npos) << entry.name;
 }
 
 }  // namespace
