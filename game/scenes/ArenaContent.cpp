@@ -199,7 +199,11 @@ void BuildArena(engine::SceneObject& arena, int variant) {
     auto* floor = ground.AddComponent<engine::MeshRenderer>();
     floor->mesh.primitive = P::Box;
     floor->mesh.size = {60.0f, 1.0f, 60.0f};
-    floor->SetSharedMaterial(Paint("floor" + std::to_string(variant), floorColors[variant]));
+    engine::Material* floorPaint = Paint("floor" + std::to_string(variant), floorColors[variant]);
+    // Its ink shell would be rasterised under the whole picture each frame for one line at
+    // the horizon, where the sky already sets it apart.
+    floorPaint->SetFloat("_NoOutline", 1.0f);
+    floor->SetSharedMaterial(floorPaint);
 
     engine::MeshRenderer* accent = nullptr;  // recoloured per level
     switch (variant) {
