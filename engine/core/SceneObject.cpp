@@ -161,28 +161,15 @@ void SceneObject::MarkDestroyed() {
 
 void SceneObject::RunDestroyCallbacks() {
     // Pre-order: this object's components (disable, then destroy), then each child.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if (c->enableCalled_) {
-            c->enableCalled_ = false;
-            c->OnDisable();
-        }
-        if (c->awoken_ && !c->destroyed_) {
-            c->destroyed_ = true;
-            c->OnDestroy();
-        }
-        c->destroyed_ = true;
-        Engine::Get().CancelInvoke(c, {});
-        // Routines die with their owner; a destroyed object still reads as active until here.
-        Engine::Get().routines().StopAllOf(c);
-    }
+    for (size_t i = 0; i < components_.size(); ++i)
+        TearDown(components_[i].get());
     activeInHierarchy_ = false;
     Engine::Get().NotifyDestroyed(*this);
     for (size_t i = 0; i < children_.size(); ++i)
         children_[i]->RunDestroyCallbacks();
 }
 
-void SceneObject::DestroyComponentNow(Component* c) {
+void SceneObject::TearDown(Component* c) {
     if (c->enableCalled_) {
         c->enableCalled_ = false;
         c->OnDisable();
@@ -193,7 +180,12 @@ void SceneObject::DestroyComponentNow(Component* c) {
     }
     c->destroyed_ = true;
     Engine::Get().CancelInvoke(c, {});
+    // Routines die with their owner; a destroyed object still reads as active until here.
     Engine::Get().routines().StopAllOf(c);
+}
+
+void SceneObject::DestroyComponentNow(Component* c) {
+    TearDown(c);
     auto it = std::find_if(components_.begin(), components_.end(),
                            [c](const auto& p) { return p.get() == c; });
     if (it != components_.end())

@@ -126,6 +126,8 @@ private:
     /// Recomputes activeInHierarchy for this subtree and runs the callbacks of the change.
     void RefreshActive(bool parentActive);
     void MarkDestroyed();
+    /// Disable and destroy callbacks of one component, then its routines and named calls.
+    static void TearDown(Component* c);
     void DestroyComponentNow(Component* c);
     void RunDestroyCallbacks();
     bool ParentChainActive() const;
