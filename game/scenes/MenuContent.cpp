@@ -254,6 +254,15 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     slider->SetWholeNumbers(true);
     slider->SetValueWithoutNotify(settings->RenderScaleValue);
     settings->RenderScaleSlider = slider;
+    // The bar alone tells a player nothing: a caption, and a fill that follows the value.
+    Label(settingsRoot, "RenderScaleCaption", "QUALITY", 44.0f, {0.0f, 115.0f});
+    SceneObject& sliderFill = Element(sliderObj, "Fill", kCentre, {0.0f, 0.0f}, {600.0f, 40.0f});
+    ui::Image& fillImage = AddImage(sliderFill, kGold);
+    fillImage.type = ui::ImageType::Filled;
+    fillImage.SetFillAmount(slider->normalizedValue());
+    slider->onValueChanged.AddListener(
+        [slider, &fillImage](float) { fillImage.SetFillAmount(slider->normalizedValue()); },
+        &fillImage);
     settings->pipelineAsset = &Pipeline();
     const LinksConfig& links = LinksConfig::Current();
     settings->RateUs = links.RateUs;
