@@ -291,7 +291,7 @@ void BuildGrassContent(engine::Scene& scene, GameSceneRefs& refs) {
         // Wired while inactive: the renderer starts when it is enabled, with its fields set.
         field.SetActive(false);
         auto* asset = field.AddComponent<GrassMeshAsset>();
-        grass::PaintRing(asset->mesh, 9.0f, 14.0f, 0.7f, kLooks[i].paint, 977u + uint32_t(i));
+        grass::PaintRing(asset->mesh, 9.0f, 14.0f, 0.95f, kLooks[i].paint, 977u + uint32_t(i));
         auto* filter = field.AddComponent<engine::MeshFilter>();
         filter->sharedMesh = &asset->mesh;
         auto* painter = field.AddComponent<GrassPainter>();
@@ -307,7 +307,7 @@ void BuildGrassContent(engine::Scene& scene, GameSceneRefs& refs) {
         g->allowedBladesPerVertex = 2;
         g->allowedSegmentsPerBlade = 2;
         g->bladeRadius = 0.3f;
-        g->bottomWidth = 0.16f;
+        g->bottomWidth = 0.2f;
         g->bladeForwardAmount = 0.3f;
         g->interactor = interactor;
         g->minFadeDistance = 14.0f;
