@@ -23,32 +23,8 @@ std::string ComputePreamble(bool gles) {
 }
 
 GLuint BuildComputeProgram(const std::string& name, const std::string& source) {
-    GLuint s = glCreateShader(GL_COMPUTE_SHADER);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof(log), nullptr, log);
-        RB_LOG_ERROR("render: compute shader {} does not compile: {}", name, log);
-        glDeleteShader(s);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, s);
-    glLinkProgram(p);
-    glDeleteShader(s);
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof(log), nullptr, log);
-        RB_LOG_ERROR("render: compute shader {} does not link: {}", name, log);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+    const ShaderStage stage{GL_COMPUTE_SHADER, source};
+    return BuildProgram(name, &stage, 1);
 }
 
 void SetUniform(int location, const ShaderValue& value) {

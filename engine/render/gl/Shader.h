@@ -9,6 +9,14 @@ namespace engine::gl {
 /// "#version 330 core" for desktop, "#version 300 es" plus default precisions for GLES.
 std::string ShaderPreamble(bool gles);
 
+/// One stage of a program: its GL stage enum and its full source (version line included).
+struct ShaderStage {
+    uint32_t stage;
+    std::string source;
+};
+/// Compiles the stages and links them; 0 with the compiler or linker log in the engine log.
+uint32_t BuildProgram(const std::string& name, const ShaderStage* stages, int count);
+
 class Shader {
 public:
     Shader() = default;
