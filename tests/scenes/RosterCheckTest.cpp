@@ -1,4 +1,6 @@
 // The --check-roster command line, run as a player or designer would run it.
+#include "common/ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,22 +12,8 @@
 
 namespace {
 
-struct ProgramRun {
-    int exitCode;
-    std::string out;
-};
-
-ProgramRun RingBrawl(const std::string& args) {
-    const std::string cmd = std::string(RB_BINARY_DIR) + "/ringbrawl " + args + " 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    ProgramRun run{-1, {}};
-    std::array<char, 256> buf{};
-    while (fgets(buf.data(), buf.size(), pipe))
-        run.out += buf.data();
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using testing_support::ProgramRun;
+using testing_support::RingBrawl;
 
 TEST(CheckRoster, DefaultRosterPasses) {
     const ProgramRun run = RingBrawl("--check-roster");

@@ -1,5 +1,7 @@
 // `ringbrawl --screenshot`, run as a developer would: the menu and a fight frame come out
 // as real pictures, not a blank or single-colour image.
+#include "common/ProgramRun.h"
+
 #include <gtest/gtest.h>
 #include <stb_image.h>  // the decoder lives in Debian's libstb, linked with the engine
 
@@ -14,22 +16,8 @@
 
 namespace {
 
-struct ProgramRun {
-    int exitCode;
-    std::string out;
-};
-
-ProgramRun RingBrawl(const std::string& args) {
-    const std::string cmd = std::string(RB_BINARY_DIR) + "/ringbrawl " + args + " 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    ProgramRun run{-1, {}};
-    std::array<char, 256> buf{};
-    while (fgets(buf.data(), buf.size(), pipe))
-        run.out += buf.data();
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using testing_support::ProgramRun;
+using testing_support::RingBrawl;
 
 }  // namespace
 
