@@ -14,6 +14,17 @@ class SceneObject;
 
 namespace engine::ui {
 
+/// Named anchor points of a canvas (bottom-left origin, in normalised units).
+namespace anchors {
+constexpr glm::vec2 kBottomLeft{0.0f, 0.0f};
+constexpr glm::vec2 kBottomCentre{0.5f, 0.0f};
+constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+constexpr glm::vec2 kTopCentre{0.5f, 1.0f};
+constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+}  // namespace anchors
+
 class RectTransform : public Component {
 public:
     glm::vec2 anchorMin{0.5f};

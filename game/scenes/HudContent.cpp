@@ -26,13 +26,7 @@ namespace {
 using engine::SceneObject;
 namespace ui = engine::ui;
 
-// Anchor points of the reference canvas (bottom-left origin).
-constexpr glm::vec2 kBottomLeft{0.0f, 0.0f};
-constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
-constexpr glm::vec2 kBottomCentre{0.5f, 0.0f};
-constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
-constexpr glm::vec2 kTopRight{1.0f, 1.0f};
-constexpr glm::vec2 kTopCentre{0.5f, 1.0f};
+using namespace engine::ui::anchors;
 
 SceneObject& Element(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
                      glm::vec2 size) {

@@ -34,10 +34,7 @@ namespace {
 using engine::SceneObject;
 namespace ui = engine::ui;
 
-constexpr glm::vec2 kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kTopRight{1.0f, 1.0f};
-constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
-constexpr glm::vec2 kBottomCentre{0.5f, 0.0f};
+using namespace engine::ui::anchors;
 constexpr glm::vec4 kPanel{0.06f, 0.07f, 0.12f, 0.92f};
 constexpr glm::vec4 kGreen{0.2f, 0.75f, 0.3f, 1.0f};
 constexpr glm::vec4 kOrange{0.95f, 0.55f, 0.15f, 1.0f};
