@@ -9,8 +9,6 @@ public:
     glm::vec3 size{1.0f};
 
     ShapeKind kind() const override { return ShapeKind::Box; }
-
-protected:
     glm::vec4 dimensions() const override { return {size, 0.0f}; }
 };
 

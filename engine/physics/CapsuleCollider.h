@@ -12,8 +12,6 @@ public:
     int direction = 1;
 
     ShapeKind kind() const override { return ShapeKind::Capsule; }
-
-protected:
     glm::vec4 dimensions() const override {
         return {radius, height, static_cast<float>(direction), 0.0f};
     }

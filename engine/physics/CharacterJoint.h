@@ -9,7 +9,6 @@
 namespace engine {
 
 class RigidBody;
-class PhysicsWorld;
 
 namespace detail {
 struct JointState;
@@ -33,9 +32,14 @@ public:
     /// The joint holds its bodies together in the world now.
     bool isFormed() const;
 
+    /// Enabled and active as the world sees it.
+    bool isLive() const { return live_; }
+    /// The world's record of this joint, owned by the world; opaque outside engine/physics.
+    detail::JointState* worldState() const { return state_; }
+    void SetWorldState(detail::JointState* state) { state_ = state; }
+
 private:
-    friend class PhysicsWorld;
-    detail::JointState* state_ = nullptr;  // owned by the world
+    detail::JointState* state_ = nullptr;
     bool live_ = false;
 };
 

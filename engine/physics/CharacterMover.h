@@ -38,12 +38,10 @@ public:
 
     ShapeKind kind() const override { return ShapeKind::Capsule; }
 
-protected:
     glm::vec4 dimensions() const override { return {radius, height, 1.0f, 0.0f}; }
     bool isMover() const override { return true; }
 
 private:
-    friend class PhysicsWorld;
     bool isGrounded_ = false;
     glm::vec3 velocity_{0.0f};
     uint32_t flags_ = CollisionNone;

@@ -11,7 +11,6 @@
 namespace engine {
 
 class RigidBody;
-class PhysicsWorld;
 
 namespace detail {
 struct ColliderState;
@@ -41,15 +40,16 @@ public:
     /// The RigidBody on the same object that carries this shape, if any.
     RigidBody* attachedRigidbody() const;
     virtual ShapeKind kind() const = 0;
-
-protected:
     /// Box: size; sphere: (radius); capsule: (radius, height, axis 0/1/2). Local units.
     virtual glm::vec4 dimensions() const = 0;
     virtual bool isMover() const { return false; }
 
+    /// The world's record of this collider, owned by the world; opaque outside engine/physics.
+    detail::ColliderState* worldState() const { return state_; }
+    void SetWorldState(detail::ColliderState* state) { state_ = state; }
+
 private:
-    friend class PhysicsWorld;
-    detail::ColliderState* state_ = nullptr;  // owned by the world
+    detail::ColliderState* state_ = nullptr;
     bool live_ = false;
 };
 

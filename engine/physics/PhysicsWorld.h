@@ -33,6 +33,7 @@ namespace detail {
 struct WorldState;
 struct BodyState;
 struct JointState;
+struct Pose;
 }  // namespace detail
 
 class PhysicsWorld : public System {
@@ -58,9 +59,23 @@ public:
 
     /// Pushes every moved transform and changed collider to the world now.
     void SyncTransforms();
+    /// SyncTransforms, unless a frame is running (its Input step already did).
+    void SyncIfOutsideFrame();
 
     /// Collision objects in the broadphase (bodies, colliders, movers), for tests and benches.
     int objectCount() const;
+
+    // Membership: the physics components report their changes here.
+    void ColliderChanged(Collider& c);
+    void ColliderGone(Collider& c);
+    void BodyChanged(RigidBody& b);
+    void BodyGone(RigidBody& b);
+    void ApplyBodySettings(RigidBody& b);
+    void JointChanged(CharacterJoint& j);
+    void JointGone(CharacterJoint& j);
+
+    /// The Bullet side, opaque outside engine/physics.
+    detail::WorldState& state() { return *w_; }
 
     void Input() override;
     void FixedStep(float dt) override;
@@ -68,31 +83,21 @@ public:
     void Reset() override;
 
 private:
-    friend class Collider;
-    friend class CharacterMover;
-    friend class RigidBody;
-    friend class CharacterJoint;
-
     PhysicsWorld();
     ~PhysicsWorld() override;
 
-    // Membership: called by the components when they change.
-    void ColliderChanged(Collider& c);
-    void ColliderGone(Collider& c);
-    void BodyChanged(RigidBody& b);
-    void BodyGone(RigidBody& b);
-    void JointChanged(CharacterJoint& j);
-    void JointGone(CharacterJoint& j);
-    uint32_t MoveMover(CharacterMover& m, const glm::vec3& delta);
-    void ApplyBodySettings(RigidBody& b);
+    void AttachCollider(RigidBody& rb, detail::BodyState& b);
+    void DetachCollider(detail::BodyState& b);
+    glm::vec3 ApplyShape(RigidBody& rb, detail::BodyState& b, const detail::Pose& pose);
+    void ApplyMassAndFlags(RigidBody& rb, detail::BodyState& b, const detail::Pose& pose,
+                           const glm::vec3& center);
     void RemoveBodyFromWorld(detail::BodyState* b);
     void BreakJoint(detail::JointState* j);
     void DropPairs(const Collider& c);
     void ResolveJoints();
     void ProjectJoints();
     void WriteBack();
-    void RunTriggers(float dt);
-    void SyncIfOutsideFrame();
+    void RunTriggers();
 
     std::unique_ptr<detail::WorldState> w_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};

@@ -12,7 +12,6 @@
 namespace engine {
 
 class Collider;
-class PhysicsWorld;
 
 namespace detail {
 struct BodyState;
@@ -79,13 +78,18 @@ public:
     bool IsSleeping() const;
     void WakeUp();
 
+    /// Enabled and active as the world sees it (false from OnDisable on).
+    bool isLive() const { return live_; }
+    /// The world's record of this body, owned by the world; opaque outside engine/physics.
+    detail::BodyState* worldState() const { return state_; }
+    void SetWorldState(detail::BodyState* state) { state_ = state; }
+
 private:
-    friend class PhysicsWorld;
     float mass_ = 1.0f;
     bool isKinematic_ = false;
     bool useGravity_ = true;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
-    detail::BodyState* state_ = nullptr;  // owned by the world
+    detail::BodyState* state_ = nullptr;
     bool live_ = false;
 };
 

@@ -8,8 +8,6 @@ public:
     float radius = 0.5f;
 
     ShapeKind kind() const override { return ShapeKind::Sphere; }
-
-protected:
     glm::vec4 dimensions() const override { return {radius, 0.0f, 0.0f, 0.0f}; }
 };
 

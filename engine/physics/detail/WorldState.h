@@ -1,0 +1,137 @@
+#pragma once
+// The world's Bullet side: the dynamics world, the lists of what is in it, and the small
+// helpers every part of the physics sources shares. Only engine/physics sources include this.
+#include "engine/physics/CastGeometry.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/detail/PhysicsState.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace engine::detail {
+
+// Contacts are only computed for pairs with a simulated body: movers sweep and triggers
+// test on their own, so static-kinematic pairs would be work for nothing.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// Bullet's world with a plain fixed step split into equal sub-steps. Forces added for the
+// step act in every sub-step and are cleared at its end, so a one-step force still gives
+// the impulse force x step.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    template <class AfterSubStep>
+    void StepFixed(btScalar dt, int subSteps, AfterSubStep after) {
+        const btScalar h = dt / static_cast<btScalar>(subSteps);
+        saveKinematicState(dt);
+        applyGravity();
+        for (int i = 0; i < subSteps; ++i) {
+            internalSingleStepSimulation(h);
+            after();
+        }
+        clearForces();
+    }
+};
+
+// A launched ragdoll is a chain of light parts pulled by one very fast one; in single
+// 20 ms steps its joints tear apart. Sub-steps cost only while something is dynamic.
+constexpr int kSubSteps = 2;
+
+struct TriggerPair {
+    uint64_t trigger;
+    uint64_t other;
+    Collider* triggerCollider;
+    Collider* otherCollider;
+    bool operator<(const TriggerPair& o) const {
+        return trigger != o.trigger ? trigger < o.trigger : other < o.other;
+    }
+};
+
+struct WorldState {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::vector<ColliderState*> staticObjects;  // colliders whose own object is in the world
+    std::vector<BodyState*> bodies;             // bodies in the world
+    std::vector<BodyState*> writeOrder;         // dynamic bodies, parents first
+    std::vector<ColliderState*> triggers;       // trigger colliders in the world
+    std::vector<JointState*> joints;
+    std::unordered_map<uint64_t, Collider*> live;
+    std::unordered_set<const RigidBody*> liveBodies;
+    std::vector<TriggerPair> pairs;  // sorted
+    uint64_t nextId = 1;
+    int dynamicCount = 0;
+    bool jointsDirty = false;
+    bool writeOrderDirty = false;
+
+    WorldState();
+};
+
+template <class T>
+void AddIndexed(std::vector<T*>& list, T* item, size_t T::*index) {
+    if (item->*index != kNone)
+        return;
+    item->*index = list.size();
+    list.push_back(item);
+}
+
+template <class T>
+void RemoveIndexed(std::vector<T*>& list, T* item, size_t T::*index) {
+    const size_t i = item->*index;
+    if (i == kNone)
+        return;
+    list[i] = list.back();
+    list[i]->*index = i;
+    list.pop_back();
+    item->*index = kNone;
+}
+
+inline int GroupOf(int layer) {
+    return static_cast<int>(LayerMask::Layer(layer).value);
+}
+
+inline Collider* ColliderOf(const btCollisionObject* obj) {
+    return static_cast<Collider*>(obj->getUserPointer());
+}
+
+// A pose we keep: also true for a broken (non-finite) one, which must never reach Bullet.
+inline bool SamePose(const glm::vec3& p, const glm::quat& q, const glm::vec3& p2,
+                     const glm::quat& q2) {
+    if (!std::isfinite(p.x + p.y + p.z + q.x + q.y + q.z + q.w))
+        return true;
+    return p == p2 && q == q2;
+}
+
+inline bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x + v.y + v.z);
+}
+
+inline ShapeKey KeyOf(ShapeKind kind, const glm::vec4& dims, const glm::vec3& scale) {
+    return {kind, dims, scale};
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k);
+
+/// Pose of a collider's shape: movers stay upright whatever their object's rotation.
+btTransform ShapeTransform(const Pose& pose, const glm::vec3& center, bool upright);
+
+/// The shape of a collision object as the cast geometry sees it; none for other shapes.
+std::optional<CastShape> CastShapeOf(const btCollisionObject& obj);
+
+/// Every collision object whose bounds meet the box, in the order the broadphase finds them.
+void ObjectsInBox(WorldState& w, const glm::vec3& lo, const glm::vec3& hi,
+                  std::vector<const btCollisionObject*>& out);
+
+}  // namespace engine::detail
