@@ -18,6 +18,14 @@ namespace game {
 
 EnemyManager* EnemyManager::Instance = nullptr;
 
+namespace {
+// Availability is cleared at death; the liveness test keeps a body out of every pick even
+// if something left its slot marked.
+bool Pickable(const EnemyStruct& s) {
+    return s.enemyAvailability && s.enemyScript && s.enemyScript->IsAlive();
+}
+}  // namespace
+
 void EnemyManager::Awake() {
     Instance = this;
 }
@@ -115,7 +123,7 @@ EnemyScript* EnemyManager::RandomEnemy() {
 EnemyScript* EnemyManager::RandomEnemyExcludingOne(EnemyScript* exclude) {
     enemyIndexes.clear();
     for (size_t i = 0; i < allEnemies.size(); ++i)
-        if (allEnemies[i].enemyAvailability && (!exclude || allEnemies[i].enemyScript != exclude))
+        if (Pickable(allEnemies[i]) && (!exclude || allEnemies[i].enemyScript != exclude))
             enemyIndexes.push_back(static_cast<int>(i));
     if (enemyIndexes.empty())
         return nullptr;
@@ -130,16 +138,14 @@ EnemyScript* EnemyManager::RandomEnemyDistance(engine::Transform* /*player*/) {
     int i = Enemycounter;
     if (i >= slots)
         i = 0;
-    while (!allEnemies[static_cast<size_t>(i)].enemyAvailability)
+    while (!Pickable(allEnemies[static_cast<size_t>(i)]))
         i = (i + 1) % slots;
     Enemycounter = i + 1;
     return allEnemies[static_cast<size_t>(i)].enemyScript;
 }
 
 int EnemyManager::AvailableEnemyCount() const {
-    return static_cast<int>(
-        std::count_if(allEnemies.begin(), allEnemies.end(),
-                      [](const EnemyStruct& s) { return s.enemyAvailability; }));
+    return static_cast<int>(std::count_if(allEnemies.begin(), allEnemies.end(), Pickable));
 }
 
 bool EnemyManager::AnEnemyIsPreparingAttack() const {

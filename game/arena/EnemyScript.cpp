@@ -216,12 +216,12 @@ engine::Routine EnemyScript::Stun() {
 }
 
 void EnemyScript::OnPlayerCounter(EnemyScript* target) {
-    if (target == this)
+    if (target == this && IsAlive())
         PrepareAttack(false);
 }
 
 void EnemyScript::OnPlayerTrajectory(EnemyScript* target) {
-    if (target != this)
+    if (target != this || !IsAlive())
         return;
     StopAllRoutines();
     isLockedTarget = true;
@@ -230,7 +230,8 @@ void EnemyScript::OnPlayerTrajectory(EnemyScript* target) {
 }
 
 void EnemyScript::OnPlayerHit(EnemyScript* target) {
-    if (target != this)
+    // A blow on a body would count as a combo hit and could launch it as the last enemy.
+    if (target != this || !IsAlive())
         return;
     StopEnemyRoutines();
     DamageRoutine = StartRoutine(Stun());

@@ -73,6 +73,8 @@ public:
     bool IsLockedTarget() const { return isLockedTarget; }
     bool IsStunned() const { return isStunned; }
     bool IsAttackable() const { return health > 0.0f; }
+    /// Still in the fight: its death disables the component. A body is never a target.
+    bool IsAlive() const { return enabled() && health > 0.0f; }
     void Selected() {}
     void UnSelect() {}
 

@@ -77,7 +77,10 @@ void CombatScript::AttackCheck() {
         }
         lockedTarget = enemyManager->RandomEnemyDistance(&transform());
     }
-    // With the stick on an enemy the earlier locked target is attacked again.
+    // With the stick on an enemy the earlier locked target is attacked again, while it lives:
+    // a body is never a target.
+    if (lockedTarget && !lockedTarget->IsAlive())
+        lockedTarget = nullptr;
     if (!lockedTarget)
         lockedTarget = enemyManager->RandomEnemyDistance(&transform());
     Attack(lockedTarget, TargetDistance(lockedTarget));
@@ -148,7 +151,7 @@ float CombatScript::TargetDistance(EnemyScript* target) const {
 bool CombatScript::isLastHit() {
     // Left to right on purpose: GetHitDamage rewrites the combo increment, so it is only
     // consulted when the other conditions already hold.
-    return lockedTarget && enemyManager->AliveEnemyCount() == 1 &&
+    return lockedTarget && lockedTarget->IsAlive() && enemyManager->AliveEnemyCount() == 1 &&
            lockedTarget->health <= HitManager::Instance->GetHitDamage();
 }
 
@@ -176,9 +179,10 @@ engine::Routine CombatScript::FinalBlowRoutine() {
 void CombatScript::CounterCheck() {
     if (isCountering || isAttackingEnemy || !enemyManager->AnEnemyIsPreparingAttack())
         return;
-    lockedTarget = ClosestCounterEnemy();
-    if (!lockedTarget)
+    EnemyScript* countered = ClosestCounterEnemy();
+    if (!countered)
         return;
+    lockedTarget = countered;
     OnCounterAttack.Invoke(lockedTarget);
     const float distance = TargetDistance(lockedTarget);
     if (distance > kDodgeDistance) {
@@ -206,23 +210,25 @@ EnemyScript* CombatScript::ClosestCounterEnemy() {
     const auto& roster = enemyManager->allEnemies;
     if (roster.empty())
         return nullptr;
+    // Only a living enemy that winds up is answered; with none in reach there is nothing to
+    // counter (the first slot may hold a body).
     float best = kCounterSearchRadius;
-    size_t bestIndex = 0;
-    for (size_t i = 0; i < roster.size(); ++i) {
-        EnemyScript* enemy = roster[i].enemyScript;
-        if (!enemy || !enemy->isPreparingAttack)
+    EnemyScript* closest = nullptr;
+    for (const EnemyStruct& slot : roster) {
+        EnemyScript* enemy = slot.enemyScript;
+        if (!enemy || !enemy->isPreparingAttack || !enemy->IsAlive())
             continue;
         const float d = TargetDistance(enemy);
         if (d < best) {
             best = d;
-            bestIndex = i;
+            closest = enemy;
         }
     }
-    return roster[bestIndex].enemyScript;
+    return closest;
 }
 
 void CombatScript::HitEvent() {
-    if (!lockedTarget || enemyManager->AliveEnemyCount() == 0)
+    if (!lockedTarget || !lockedTarget->IsAlive() || enemyManager->AliveEnemyCount() == 0)
         return;
     OnHit.Invoke(lockedTarget);
     HitManager* hits = HitManager::Instance;

@@ -32,7 +32,7 @@ void EnemyDetection::Update() {
     if (!hit)
         return;
     EnemyScript* enemy = hit->collider->gameObject().GetComponent<EnemyScript>();
-    if (!enemy || enemy->health <= 0.0f)
+    if (!enemy || !enemy->IsAlive())
         return;
     currentTarget = enemy;
     if (oldTarget && oldTarget != currentTarget) {

@@ -238,3 +238,27 @@ TEST_F(EnemyScriptTest, LaunchForceFollowsMeterAndUpgrade) {
 }
 
 }  // namespace
+
+namespace {
+
+class DeadEnemyTest : public EnemyScriptTest {};
+
+TEST_F(DeadEnemyTest, ABodyIgnoresBlowsLungesAndCounters) {
+    Start(1);
+    game::EnemyScript* body = Enemy(0);
+    body->Death();
+    const float bodyHealth = body->health;
+    const glm::vec3 bodyAt = body->transform().position();
+    combat->OnTrajectory.Invoke(body);
+    combat->OnCounterAttack.Invoke(body);
+    combat->OnHit.Invoke(body);
+    Seconds(1.0f);
+    EXPECT_FLOAT_EQ(body->health, bodyHealth);
+    EXPECT_FALSE(body->isLockedTarget);
+    EXPECT_FALSE(body->isStunned);
+    EXPECT_EQ(body->transform().position(), bodyAt);
+    // Another enemy still lives: nothing may run the final-blow launch on the body.
+    EXPECT_TRUE(body->rb->isKinematic());
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "engine/render/ImpulseSource.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/UIButton.h"
+#include "game/player/EnemyDetection.h"
 #include "game/player/MovementInput.h"
 #include "player/FightFixture.h"
 
@@ -233,6 +234,46 @@ TEST_F(CombatScriptTest, KnockedOutPlayerIgnoresAttacksButStillCounters) {
     EXPECT_EQ(combat->lastTrigger(), "KO");
     Press(kCounterButton);
     EXPECT_EQ(countered, e);
+}
+
+}  // namespace
+
+namespace {
+
+class DeadTargetTest : public CombatScriptTest {};
+
+// The stick on a living enemy once kept the press aimed at the last locked target even after
+// it died: every blow landed on the body and counted as a combo hit.
+TEST_F(DeadTargetTest, APressWithTheStickOnTheLivingNeverLungesAtTheBody) {
+    Begin(1);
+    director->EnemyWait = engine::WaitForSeconds{1000.0f};
+    Press(kAttackButton);  // stick at rest: the director's next enemy, slot 0
+    game::EnemyScript* first = combat->lockedTarget;
+    ASSERT_EQ(first, Enemy(0));
+    game::EnemyScript* living = Enemy(2);
+    Seconds(combat->attackCooldown + 0.3f);
+    // The stick on another enemy keeps the press on the locked one until it falls.
+    while (first->enabled()) {
+        HoldStick(StickTowards(living));
+        ASSERT_EQ(combat->enemyDetection->currentTarget, living);
+        Press(kAttackButton);
+        ASSERT_EQ(combat->lockedTarget, first);
+        Seconds(combat->attackCooldown + 0.3f);
+    }
+    const float bodyHealth = first->health;
+    HoldStick(StickTowards(living));
+    ASSERT_EQ(combat->enemyDetection->currentTarget, living);
+    const int combo = hits->ComboCounter;
+    const int before = trajectories;
+    Press(kAttackButton);
+    EXPECT_EQ(trajectories, before + 1);
+    EXPECT_NE(combat->lockedTarget, first);
+    ASSERT_NE(combat->lockedTarget, nullptr);
+    EXPECT_TRUE(combat->lockedTarget->enabled());
+    Seconds(0.9f);
+    EXPECT_FLOAT_EQ(first->health, bodyHealth);
+    EXPECT_GT(hits->ComboCounter, combo);
+    ReleaseStick();
 }
 
 }  // namespace

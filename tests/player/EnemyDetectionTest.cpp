@@ -20,16 +20,6 @@ protected:
         detection = combat->enemyDetection;
         input = combat->movementInput;
     }
-    /// The stick value that points the player at `e` from where the camera looks.
-    glm::vec2 StickTowards(game::EnemyScript* e) const {
-        glm::vec3 forward;
-        glm::vec3 right;
-        game::FlatCameraAxes(input->CameraTransform(), forward, right);
-        glm::vec3 to = e->transform().position() - combat->transform().position();
-        to.y = 0.0f;
-        to = glm::normalize(to);
-        return glm::normalize(glm::vec2{glm::dot(to, right), glm::dot(to, forward)});
-    }
 };
 
 TEST_F(EnemyDetectionTest, StickPicksTheEnemyItPointsAtAndAMissKeepsIt) {

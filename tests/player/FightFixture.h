@@ -18,6 +18,8 @@
 #include "game/scenes/HudContent.h"
 #include "game/scenes/MenuContent.h"
 
+#include <glm/geometric.hpp>
+
 #include <functional>
 #include <string>
 
@@ -90,6 +92,40 @@ protected:
         engine::ui::Ui().Tap(engine::ui::RectOf(Control(name)).worldRect().center());
         Frames(1);
     }
+    /// Holds the on-screen stick deflected by `stick` (unit length = full) with a finger of
+    /// its own, as a player's thumb does while the other hand taps the buttons.
+    void HoldStick(glm::vec2 stick) {
+        const engine::ui::Rect rect = engine::ui::RectOf(Control(game::hud::kStick)).worldRect();
+        const glm::vec2 at = rect.center() + stick * (rect.size().x * 0.5f);
+        if (stickHeld_)
+            engine::ui::Ui().Drag(at, kStickFinger);
+        else
+            engine::ui::Ui().Press(at, kStickFinger);
+        stickHeld_ = true;
+        Frames(1);
+    }
+    void ReleaseStick() {
+        if (!stickHeld_)
+            return;
+        engine::ui::Ui().Release(
+            engine::ui::RectOf(Control(game::hud::kStick)).worldRect().center(), kStickFinger);
+        stickHeld_ = false;
+        Frames(1);
+    }
+    /// The stick deflection that points the player at `e` from where the camera looks.
+    glm::vec2 StickTowards(const game::EnemyScript* e) const {
+        glm::vec3 forward;
+        glm::vec3 right;
+        game::FlatCameraAxes(combat->movementInput->CameraTransform(), forward, right);
+        glm::vec3 to = e->transform().position() - combat->transform().position();
+        to.y = 0.0f;
+        to = glm::normalize(to);
+        return glm::normalize(glm::vec2{glm::dot(to, right), glm::dot(to, forward)});
+    }
+
+private:
+    static constexpr int kStickFinger = 1;
+    bool stickHeld_ = false;
 };
 
 }  // namespace testing_support
