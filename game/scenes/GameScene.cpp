@@ -11,9 +11,10 @@
 
 namespace game {
 
-void BuildGameScene(engine::Scene& scene) {
+void BuildGameScene(engine::Scene& scene, const SceneOptions& options) {
     GameSceneRefs refs;
     refs.config = GameConfig::Current();
+    refs.options = options;
     refs.canvas = &scene.CreateObject("Canvas");
     refs.canvas->AddComponent<engine::ui::Canvas>();
     BuildArenaContent(scene, refs);

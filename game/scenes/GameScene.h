@@ -1,4 +1,5 @@
 #pragma once
+#include "game/scenes/Scenes.h"
 
 namespace engine {
 class Scene;
@@ -7,6 +8,6 @@ class Scene;
 namespace game {
 
 /// Builds the game scene: menus, arenas, director, player, HUD, cameras.
-void BuildGameScene(engine::Scene& scene);
+void BuildGameScene(engine::Scene& scene, const SceneOptions& options = {});
 
 }  // namespace game

@@ -7,6 +7,7 @@
 //   dies (or at once when the level has nothing to spawn). LevelComplete.ShowLevelComplete
 //   belongs on it.
 #include "game/scenes/GameConfig.h"
+#include "game/scenes/Scenes.h"
 
 namespace engine {
 class Scene;
@@ -35,6 +36,7 @@ class PlayerHealth;
 
 struct GameSceneRefs {
     GameConfig config;
+    SceneOptions options;
 
     // Arena content (ArenaContent.cpp): arenas, floors, director, level counter, roster.
     EnemyManager* enemyManager = nullptr;

@@ -22,7 +22,7 @@ protected:
     game::EnemyManager* director = nullptr;
     void Open(int level) {
         game::SaveSystem::Save("Level", level);
-        LoadScene(game::BuildGameScene);
+        LoadScene([](engine::Scene& s) { game::BuildGameScene(s); });
         Frames(1);
         director = game::EnemyManager::Instance;
         ASSERT_NE(director, nullptr);
