@@ -40,6 +40,7 @@ int RunHeadless(const Options& options) {
     if (options.autoplay && options.levels) {
         game::AutoplaySettings settings;
         settings.seed = options.seed;
+        settings.profile = *game::ParseBotProfile(options.bot);
         settings.frameSeconds = kFixedFrameSeconds;
         const bool finished =
             game::PlayLevels(settings, *options.levels, [](const game::LevelsResult& r) {
@@ -47,12 +48,13 @@ int RunHeadless(const Options& options) {
                 std::fflush(stdout);
             });
         if (!finished)
-            std::fprintf(stderr, "ringbrawl: a level made no progress; the run stopped\n");
+            std::fprintf(stderr, "ringbrawl: a level made no progress and ended as a timeout\n");
         return finished ? 0 : 1;
     }
     if (options.autoplay) {
         game::AutoplaySettings settings;
         settings.seed = options.seed;
+        settings.profile = *game::ParseBotProfile(options.bot);
         settings.frameSeconds = kFixedFrameSeconds;
         const game::AutoplayResult result = game::PlayLevel(settings);
         std::printf("%s\n", game::ToJson(result).c_str());

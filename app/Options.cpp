@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "game/bot/Bot.h"
+
 #include <charconv>
 #include <limits>
 
@@ -115,6 +117,15 @@ const std::vector<OptionEntry>& OptionTable() {
              if (v.count < 1)
                  return std::string("--levels needs at least 1 level");
              o.levels = static_cast<int>(v.count);
+             return std::string();
+         }},
+        {"--bot", ValueKind::Text, "PROFILE",
+         "with --autoplay: how the bot plays: expert (default), average (a person's reaction "
+         "times and slips) or passive (only walks)",
+         [](Options& o, const OptionValue& v) {
+             if (!game::ParseBotProfile(v.text))
+                 return "--bot takes expert, average or passive, not " + v.text;
+             o.bot = v.text;
              return std::string();
          }},
         {"--screenshot", ValueKind::Text, "FILE",

@@ -21,10 +21,11 @@ struct Options {
     bool listNotifications = false;
     std::string configPath;  // --config FILE: editor data overriding the shipped values
     bool checkRoster = false;
-    bool autoplay = false;      // --autoplay: the bot plays the saved level
-    std::optional<int> levels;  // --levels N: with --autoplay, N levels in a row
-    std::string screenshot;     // --screenshot FILE: render offscreen, write a PNG, exit
-    int width = 1280;           // --size WxH: window or picture size in pixels
+    bool autoplay = false;       // --autoplay: the bot plays the saved level
+    std::optional<int> levels;   // --levels N: with --autoplay, N levels in a row
+    std::string bot = "expert";  // --bot expert|average|passive: how the bot plays
+    std::string screenshot;      // --screenshot FILE: render offscreen, write a PNG, exit
+    int width = 1280;            // --size WxH: window or picture size in pixels
     int height = 720;
     std::string scene = "menu";  // --scene menu|fight: what the window opens on
 };

@@ -111,7 +111,7 @@ int RunWindowed(const Options& options) {
     // Play, fights), so pictures and windowed runs show a real fight.
     std::unique_ptr<game::Bot> bot;
     if (options.autoplay)
-        bot = std::make_unique<game::Bot>();
+        bot = std::make_unique<game::Bot>(*game::ParseBotProfile(options.bot), options.seed);
     const bool fight = options.scene == "fight" || bot;
     engine.scenes().LoadScene(fight ? game::kGameSceneIndex : game::kLoadingSceneIndex);
     bool playPressed = !fight || bot;

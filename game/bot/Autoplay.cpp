@@ -5,6 +5,7 @@
 #include "game/arena/EnemyManager.h"
 #include "game/arena/LevelProgress.h"
 #include "game/bot/Bot.h"
+#include "game/bot/ProgressWatch.h"
 #include "game/player/CombatScript.h"
 #include "game/progression/HitManager.h"
 #include "game/progression/PlayerHealth.h"
@@ -14,12 +15,6 @@
 
 namespace game {
 
-namespace {
-int Defeated(const EnemyManager& director) {
-    return director.TotalEnemyOnstart - director.AliveEnemyCount();
-}
-}  // namespace
-
 AutoplayResult PlayLevel(const AutoplaySettings& settings) {
     engine::Engine& engine = engine::Engine::Get();
     engine.Reset(settings.seed);
@@ -27,13 +22,11 @@ AutoplayResult PlayLevel(const AutoplaySettings& settings) {
     engine.scenes().LoadScene(kGameSceneIndex);
 
     AutoplayResult result;
-    Bot bot(settings.attack);
+    Bot bot(settings.profile, settings.seed);
     bool won = false;
     bool wonBound = false;
     double lastProgress = 0.0;
-    int lastHits = -1;
-    int lastDefeated = -1;
-    float lastDamage = -1.0f;
+    ProgressWatch progress;
     while (true) {
         bot.Tick();
         engine.Step(settings.frameSeconds);
@@ -52,14 +45,10 @@ AutoplayResult PlayLevel(const AutoplaySettings& settings) {
             director->OnLevelWon.AddListener([&won] { won = true; }, &won);
             wonBound = true;
         }
-        const int defeated = Defeated(*director);
-        const float damage = PlayerHealth::Instance ? PlayerHealth::Instance->damageTaken() : 0.0f;
-        if (bot.stats().hits != lastHits || defeated != lastDefeated || damage != lastDamage) {
-            lastHits = bot.stats().hits;
-            lastDefeated = defeated;
-            lastDamage = damage;
+        if (progress.Look(*director, PlayerHealth::Instance))
             lastProgress = now;
-        }
+        const int defeated = progress.defeated();
+        const float damage = PlayerHealth::Instance ? PlayerHealth::Instance->damageTaken() : 0.0f;
         if (won)
             result.outcome = "won";
         else if (combat->KO)

@@ -1,5 +1,7 @@
 #pragma once
 // Plays the saved level headless with the bot and reports how it went.
+#include "game/bot/Bot.h"
+
 #include <cstdint>
 #include <string>
 
@@ -20,10 +22,10 @@ struct AutoplayResult {
 
 struct AutoplaySettings {
     uint64_t seed = 1;
-    /// false: the bot never attacks (a player who only walks).
-    bool attack = true;
-    /// Seconds without progress (a hit, a blow taken, an enemy down) before "timeout".
-    double stallSeconds = 300.0;
+    BotProfile profile = BotProfile::Expert;
+    /// Seconds without progress (a living enemy losing health, the player losing health, an
+    /// enemy down) before the level ends as "timeout".
+    double stallSeconds = 60.0;
     float frameSeconds = 1.0f / 60.0f;
 };
 

@@ -11,6 +11,7 @@
 #include "game/arena/EnemyManager.h"
 #include "game/arena/LevelProgress.h"
 #include "game/bot/Bot.h"
+#include "game/bot/ProgressWatch.h"
 #include "game/foundation/SaveSystem.h"
 #include "game/player/CombatScript.h"
 #include "game/progression/HitManager.h"
@@ -102,10 +103,6 @@ bool Visible(const char* category, const char* name) {
     return engine::ui::UIView::IsViewVisible(category, name);
 }
 
-int Defeated(const EnemyManager& director) {
-    return director.TotalEnemyOnstart - director.AliveEnemyCount();
-}
-
 }  // namespace
 
 bool PlayLevels(const AutoplaySettings& settings, int levels,
@@ -117,10 +114,13 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
     engine.scenes().LoadScene(kGameSceneIndex);
     std::mt19937_64 choices(settings.seed ^ 0x9e3779b97f4a7c15ull);
     Fingers fingers;
+    bool allEnded = true;
 
     for (int played = 0; played < levels; ++played) {
         engine.scenes().ActiveScene()->CreateObject(kMarker);
-        auto bot = std::make_unique<Bot>(settings.attack);
+        // Each level's bot draws its own slips, repeatably.
+        auto bot = std::make_unique<Bot>(
+            settings.profile, settings.seed * 1000003ull + static_cast<uint64_t>(played));
         LevelsResult out;
         bool won = false;
         bool wonBound = false;
@@ -130,8 +130,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
         double videoTappedAt = 0.0;
         double lastProgress = engine::Time::unscaledTime;
         const double levelStart = engine::Time::time;
-        int lastHits = -1, lastDefeated = -1;
-        float lastDamage = -1.0f;
+        ProgressWatch progress;
         while (true) {
             fingers.Frame();
             const bool adUp = HandleAds(fingers);
@@ -150,7 +149,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
                     break;
                 }
                 if (now - lastProgress >= settings.stallSeconds)
-                    return false;
+                    return false;  // the results screen itself is stuck: nothing to go on with
                 continue;
             }
             EnemyManager* director = EnemyManager::Instance;
@@ -162,16 +161,11 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
                     director->OnLevelWon.AddListener([&won] { won = true; }, &won);
                     wonBound = true;
                 }
-                const int defeated = Defeated(*director);
+                if (progress.Look(*director, PlayerHealth::Instance))
+                    lastProgress = now;
+                const int defeated = progress.defeated();
                 const float damage =
                     PlayerHealth::Instance ? PlayerHealth::Instance->damageTaken() : 0.0f;
-                if (bot->stats().hits != lastHits || defeated != lastDefeated ||
-                    damage != lastDamage) {
-                    lastHits = bot->stats().hits;
-                    lastDefeated = defeated;
-                    lastDamage = damage;
-                    lastProgress = now;
-                }
                 AutoplayResult& r = out.level;
                 if (won)
                     r.outcome = "won";
@@ -194,10 +188,13 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
                 decided = true;
                 lastProgress = now;
                 if (r.outcome == "timeout") {
+                    // The run goes on: the stuck level is played again from a fresh scene.
                     out.coinsAfter = SaveSystem::Load("Money", 0.0f);
                     out.levelAfter = SaveSystem::Load("Level", 1);
                     onLevel(out);
-                    return false;
+                    allEnded = false;
+                    engine.scenes().LoadScene(kGameSceneIndex);
+                    break;
                 }
                 continue;
             }
@@ -231,7 +228,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
                 lastProgress = now;
         }
     }
-    return true;
+    return allEnded;
 }
 
 std::string ToJson(const LevelsResult& r) {

@@ -17,7 +17,8 @@ struct LevelsResult {
 };
 
 /// Plays `levels` levels into the reset engine on the simulated ad network (seeded from
-/// `settings.seed`), calling `onLevel` once per level. Returns false when a level timed out.
+/// `settings.seed`), calling `onLevel` once per level. A level that makes no progress ends as
+/// "timeout" and is played again; returns false when any level timed out.
 bool PlayLevels(const AutoplaySettings& settings, int levels,
                 const std::function<void(const LevelsResult&)>& onLevel);
 /// The level's JSON line with "coinsAfter" and "levelAfter" added.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIButton.h"
@@ -32,10 +33,60 @@ constexpr const char* kPrivacyAccept = "Accept";
 constexpr const char* kAdPlaceholder = "AdPlaceholder";
 constexpr const char* kAdClose = "Close";
 
+// The average player: reaction time, how often a wind-up goes unanswered and how often it
+// is answered with an attack instead of a counter.
+constexpr float kReactionMinSeconds = 0.25f;
+constexpr float kReactionMaxSeconds = 0.45f;
+constexpr float kMissCounterChance = 0.15f;
+constexpr float kAttackIntoWindUpChance = 0.12f;
+
 glm::vec2 Centre(engine::SceneObject& obj) {
     return engine::ui::RectOf(obj).worldRect().center();
 }
 }  // namespace
+
+std::optional<BotProfile> ParseBotProfile(std::string_view name) {
+    for (BotProfile p : {BotProfile::Expert, BotProfile::Average, BotProfile::Passive})
+        if (BotProfileName(p) == name)
+            return p;
+    return std::nullopt;
+}
+
+std::string_view BotProfileName(BotProfile profile) {
+    switch (profile) {
+        case BotProfile::Expert:
+            return "expert";
+        case BotProfile::Average:
+            return "average";
+        case BotProfile::Passive:
+            return "passive";
+    }
+    return "expert";
+}
+
+Bot::Bot(BotProfile profile, uint64_t seed) : profile_(profile), random_(seed) {}
+
+float Bot::ReactionSeconds() {
+    return std::uniform_real_distribution<float>(kReactionMinSeconds, kReactionMaxSeconds)(random_);
+}
+
+bool Bot::Roll(float chance) {
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) < chance;
+}
+
+bool Bot::AverageMay(bool windingUp) {
+    const double now = engine::Time::time;
+    // Each new wind-up gets one plan and one reaction time; each time the fighter comes free
+    // the next attack waits a reaction time too.
+    if (windingUp && !sawWindUp_) {
+        windUpAt_ = now + ReactionSeconds();
+        windUpPlan_ = Roll(kMissCounterChance)        ? WindUp::Miss
+                      : Roll(kAttackIntoWindUpChance) ? WindUp::AttackInto
+                                                      : WindUp::Counter;
+    }
+    sawWindUp_ = windingUp;
+    return now >= (windingUp ? windUpAt_ : attackAt_);
+}
 
 Bot::~Bot() {
     if (CombatScript* combat = CombatScript::Instance) {
@@ -193,9 +244,24 @@ void Bot::Tick() {
     }
     Steer(stick);
 
-    if (!attack_ || cooldownFrames_ > 0 || combat->isAttackingEnemy || combat->isCountering)
+    if (profile_ == BotProfile::Passive)
         return;
-    if (director->AnEnemyIsPreparingAttack() && Pressable(counterButton_)) {
+    const bool busy = combat->isAttackingEnemy || combat->isCountering;
+    if (profile_ == BotProfile::Average && wasBusy_ && !busy)
+        attackAt_ = engine::Time::time + ReactionSeconds();
+    wasBusy_ = busy;
+    const bool windingUp = director->AnEnemyIsPreparingAttack();
+    bool counter = windingUp;
+    if (profile_ == BotProfile::Average) {
+        if (!AverageMay(windingUp))
+            return;
+        counter = windingUp && windUpPlan_ == WindUp::Counter;
+        if (windingUp && windUpPlan_ == WindUp::Miss)
+            return;  // froze: the wind-up goes unanswered
+    }
+    if (cooldownFrames_ > 0 || busy)
+        return;
+    if (counter && Pressable(counterButton_)) {
         Tap(counterButton_);
         return;
     }

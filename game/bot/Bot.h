@@ -5,7 +5,11 @@
 // is ready, and declines the revive offer.
 #include <glm/glm.hpp>
 
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Scene;
@@ -15,6 +19,14 @@ class SceneObject;
 namespace game {
 
 class EnemyScript;
+
+/// How the bot plays. expert: answers at once, counters every wind-up. average: a person,
+/// reacting after 0.25-0.45 s, missing some counters and sometimes attacking into a wind-up.
+/// passive: only walks.
+enum class BotProfile { Expert, Average, Passive };
+
+std::optional<BotProfile> ParseBotProfile(std::string_view name);
+std::string_view BotProfileName(BotProfile profile);
 
 /// What the bot saw of one level.
 struct BotStats {
@@ -26,8 +38,8 @@ struct BotStats {
 
 class Bot {
 public:
-    /// `attack` false: the bot walks and never attacks or counters (a passive player).
-    explicit Bot(bool attack = true) : attack_(attack) {}
+    /// `seed` draws the average profile's reaction delays and slips (same seed, same play).
+    explicit Bot(BotProfile profile = BotProfile::Expert, uint64_t seed = 1);
     ~Bot();
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
@@ -44,8 +56,19 @@ private:
     void Tap(engine::SceneObject* button);
     bool Pressable(engine::SceneObject* button) const;
     EnemyScript* NearestAlive() const;
+    /// The average profile's hands: true when the press it decided on may go now.
+    bool AverageMay(bool windingUp);
+    float ReactionSeconds();
+    bool Roll(float chance);
 
-    bool attack_;
+    BotProfile profile_;
+    std::mt19937_64 random_;
+    // average profile: when the next attack may go, and the plan for the current wind-up
+    double attackAt_ = -1.0;
+    bool wasBusy_ = false;
+    bool sawWindUp_ = false;
+    double windUpAt_ = 0.0;
+    enum class WindUp { Counter, AttackInto, Miss } windUpPlan_ = WindUp::Counter;
     bool bound_ = false;
     bool started_ = false;
     engine::SceneObject* stick_ = nullptr;

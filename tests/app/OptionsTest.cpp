@@ -30,7 +30,8 @@ TEST(Options, BadCommandLinesGiveOneLineErrors) {
         {"--frames", "-1"}, {"--frames", "3x"}, {"--frames", "99999999999"},
         {"--frames", "+3"}, {"--seed", "-1"},   {"--seed", "1.5"},
         {"--data-dir"},     {"--data-dir="},    {"--data-dir", "--headless"},
-        {"--headless=yes"}, {"--frames", ""},
+        {"--headless=yes"}, {"--frames", ""},   {"--bot", "novice"},
+        {"--bot"},
     };
     for (const auto& args : cases) {
         app::Options o;
@@ -66,6 +67,12 @@ TEST(Options, WindowOptionsTakeASizeAndAScene) {
     EXPECT_EQ(o.height, 360);
     EXPECT_EQ(o.scene, "fight");
     EXPECT_EQ(o.frames, 5);
+    EXPECT_EQ(o.bot, "expert");
+    for (const char* profile : {"expert", "average", "passive"}) {
+        app::Options b;
+        ASSERT_TRUE(app::ParseOptions({"--bot", profile}, b, error)) << error;
+        EXPECT_EQ(b.bot, profile);
+    }
     for (const char* bad :
          {"640", "640x", "x360", "0x360", "640x-1", "9000x100", "640X360", "64ax360"}) {
         app::Options b;

@@ -15,12 +15,13 @@ protected:
         engine::ads::InstallSdk(nullptr);
     }
     std::vector<game::LevelsResult> Run(uint64_t seed, int levels, bool* finished = nullptr,
-                                        bool attack = true) {
+                                        game::BotProfile profile = game::BotProfile::Expert,
+                                        double stallSeconds = 120.0) {
         engine::Preferences::Get().OpenInMemory();
         game::AutoplaySettings settings;
         settings.seed = seed;
-        settings.stallSeconds = 120.0;
-        settings.attack = attack;
+        settings.stallSeconds = stallSeconds;
+        settings.profile = profile;
         std::vector<game::LevelsResult> out;
         const bool ok = game::PlayLevels(settings, levels,
                                          [&](const game::LevelsResult& r) { out.push_back(r); });
@@ -57,7 +58,7 @@ TEST_F(AutoplayLevelsTest, LevelsInARowAdvanceTheSavedLevelAndPayTheRewards) {
 
 TEST_F(AutoplayLevelsTest, ALostLevelIsRetriedAtTheSameLevel) {
     bool finished = false;
-    const auto results = Run(5, 2, &finished, /*attack=*/false);
+    const auto results = Run(5, 2, &finished, game::BotProfile::Passive);
     ASSERT_TRUE(finished);
     ASSERT_EQ(results.size(), 2u);
     for (const auto& r : results) {
@@ -77,6 +78,20 @@ TEST_F(AutoplayLevelsTest, SameSeedSameLines) {
             lines.push_back(game::ToJson(r));
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(runs[0].size(), 3u);
+}
+
+TEST_F(AutoplayLevelsTest, ALevelWithoutProgressEndsAsATimeoutAndTheRunGoesOn) {
+    // A passive player loses health only when a turn comes round (every 4.8 s at level 1):
+    // with a 3-second stall clock every such level counts as stuck.
+    bool finished = true;
+    const auto results = Run(2, 3, &finished, game::BotProfile::Passive, 3.0);
+    EXPECT_FALSE(finished);
+    ASSERT_EQ(results.size(), 3u);
+    for (const auto& r : results) {
+        SCOPED_TRACE(game::ToJson(r));
+        EXPECT_EQ(r.level.outcome, "timeout");
+        EXPECT_EQ(r.levelAfter, 1);
+    }
 }
 
 }  // namespace

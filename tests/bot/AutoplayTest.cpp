@@ -20,7 +20,7 @@ TEST_F(AutoplayTest, BotWinsLevelOneWithTheFinalBlow) {
 
 TEST_F(AutoplayTest, PlayerWhoNeverAttacksIsKnockedOut) {
     game::AutoplaySettings passive;
-    passive.attack = false;
+    passive.profile = game::BotProfile::Passive;
     const game::AutoplayResult r = game::PlayLevel(passive);
     EXPECT_EQ(r.outcome, "lost");
     EXPECT_EQ(r.hits, 0);
@@ -37,6 +37,26 @@ TEST_F(AutoplayTest, SameSeedAndSavedStateGiveTheSameLine) {
     const std::string second = game::ToJson(game::PlayLevel(s));
     EXPECT_EQ(first, second);
     EXPECT_NE(first.find("\"level\":3"), std::string::npos) << first;
+}
+
+TEST_F(AutoplayTest, AnAveragePlayerIsHitWhereTheExpertIsNot) {
+    // Slower hands, missed and mistaken counters: most levels from the third on cost it
+    // health, the same levels that the expert clears untouched.
+    int averageHurt = 0;
+    for (uint64_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        game::SaveSystem::Save("Level", 5);
+        game::AutoplaySettings s;
+        s.seed = seed;
+        const game::AutoplayResult expert = game::PlayLevel(s);
+        EXPECT_EQ(expert.outcome, "won");
+        EXPECT_FLOAT_EQ(expert.damageTaken, 0.0f);
+        s.profile = game::BotProfile::Average;
+        const game::AutoplayResult average = game::PlayLevel(s);
+        EXPECT_NE(average.outcome, "timeout");
+        averageHurt += average.damageTaken > 0.0f ? 1 : 0;
+    }
+    EXPECT_GE(averageHurt, 3);
 }
 
 TEST(Autoplay, JsonLineHasEveryFieldInOrder) {
