@@ -44,11 +44,16 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "ringbrawl: %s\n", p.c_str());
     if (!OpenSavedState(options))
         return 2;
+    int code = 0;
     if (options.listNotifications)
-        return ListNotifications();
-    if (!options.headless || !options.screenshot.empty())
-        return RunWindowed(options);
-    return RunHeadless(options);
+        code = ListNotifications();
+    else if (!options.headless || !options.screenshot.empty())
+        code = RunWindowed(options);
+    else
+        code = RunHeadless(options);
+    if (!CloseSavedState() && code == 0)
+        code = kUnsavedExit;
+    return code;
 }
 
 }  // namespace app

@@ -12,6 +12,15 @@
 
 namespace app {
 
+bool CloseSavedState() {
+    engine::Preferences& prefs = engine::Preferences::Get();
+    const bool saved = prefs.Close();
+    if (!saved)
+        std::fprintf(stderr, "ringbrawl: progress cannot be saved: %s\n",
+                     prefs.saveError().c_str());
+    return saved;
+}
+
 bool OpenSavedState(const Options& options) {
     std::string error;
     const auto folder = engine::ResolveDataFolder(options.dataDir, &error);
@@ -20,8 +29,18 @@ bool OpenSavedState(const Options& options) {
         return false;
     }
     const std::string name = folder->string();
-    if (!engine::PrepareDataFolder(*folder, &error) ||
-        !engine::Preferences::Get().Open(*folder, &error) ||
+    if (!engine::PrepareDataFolder(*folder, &error)) {
+        std::fprintf(stderr, "ringbrawl: data folder %s is not usable: %s\n", name.c_str(),
+                     error.c_str());
+        return false;
+    }
+    // Two games on one folder would overwrite each other's progress.
+    if (!engine::LockDataFolder(*folder, &error)) {
+        std::fprintf(stderr, "ringbrawl: data folder %s is in use: %s\n", name.c_str(),
+                     error.c_str());
+        return false;
+    }
+    if (!engine::Preferences::Get().Open(*folder, &error) ||
         !engine::LocalNotifications::Get().Open(*folder, &error)) {
         std::fprintf(stderr, "ringbrawl: data folder %s is not usable: %s\n", name.c_str(),
                      error.c_str());
@@ -42,13 +61,17 @@ int RunHeadless(const Options& options) {
         settings.seed = options.seed;
         settings.profile = *game::ParseBotProfile(options.bot);
         settings.frameSeconds = kFixedFrameSeconds;
+        bool allSaved = true;
         const bool finished =
-            game::PlayLevels(settings, *options.levels, [](const game::LevelsResult& r) {
+            game::PlayLevels(settings, *options.levels, [&allSaved](const game::LevelsResult& r) {
+                allSaved = allSaved && r.level.saved;
                 std::printf("%s\n", game::ToJson(r).c_str());
                 std::fflush(stdout);
             });
         if (!finished)
             std::fprintf(stderr, "ringbrawl: a level made no progress and ended as a timeout\n");
+        if (!allSaved)
+            return kUnsavedExit;
         return finished ? 0 : 1;
     }
     if (options.autoplay) {
@@ -56,10 +79,11 @@ int RunHeadless(const Options& options) {
         settings.seed = options.seed;
         settings.profile = *game::ParseBotProfile(options.bot);
         settings.frameSeconds = kFixedFrameSeconds;
-        const game::AutoplayResult result = game::PlayLevel(settings);
+        game::AutoplayResult result = game::PlayLevel(settings);
+        result.saved = engine::Preferences::Get().allSaved();
         std::printf("%s\n", game::ToJson(result).c_str());
         std::fflush(stdout);
-        return 0;
+        return result.saved ? 0 : kUnsavedExit;
     }
     engine::Engine& engine = engine::Engine::Get();
     engine.Reset(options.seed);

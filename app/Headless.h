@@ -12,6 +12,11 @@ constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
 /// there. On failure prints one line naming the folder and the reason and returns false (the
 /// program then exits 2: it never plays on unable to save).
 bool OpenSavedState(const Options& options);
+/// The exit code of a run that could not save its progress.
+constexpr int kUnsavedExit = 2;
+/// Writes what is pending and closes the store (its journal folded in), at the end of a run.
+/// On failure prints "progress cannot be saved: <reason>" and returns false.
+bool CloseSavedState();
 /// Prints the pending reminders, one line each; returns the exit code.
 int ListNotifications();
 /// Registers the scenes, loads the game scene, steps the frames at the fixed step. Returns the

@@ -2,19 +2,22 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/DataFolder.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
 namespace engine {
 namespace {
 constexpr const char* kFileName = "notifications.json";
-}
+// The list the game writes is a few hundred bytes; a huge file is not one of ours.
+constexpr size_t kMaxFileBytes = 1 << 20;
+constexpr double kLatestDueSeconds = 366.0 * 86400.0;
+}  // namespace
 
 LocalNotifications& LocalNotifications::Get() {
     static LocalNotifications* instance = new LocalNotifications();
@@ -42,26 +45,52 @@ void LocalNotifications::OpenInMemory() {
 }
 
 void LocalNotifications::Load() {
-    std::ifstream in(file_);
-    if (!in)
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found)
         return;
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_array()) {
-        RB_LOG_WARN("notifications: {} is not a reminder list; starting empty", file_.string());
+    std::string text, why;
+    if (!ReadFileCapped(file_, kMaxFileBytes, /*followLinks=*/false, text, why)) {
+        SetAsideDamaged(why);
         return;
     }
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_array()) {
+        SetAsideDamaged("not a reminder list");
+        return;
+    }
+    // A reminder is posted at most a few days ahead; one due beyond a year (or at a time that
+    // is no time at all) was never written by the game.
+    const double latest = clock::NowUtcSeconds() + kLatestDueSeconds;
+    std::vector<Notification> pending;
     for (const auto& e : doc) {
         if (!e.is_object() || !e.contains("due") || !e["due"].is_number())
             continue;
         Notification n;
         n.dueUtcSeconds = e["due"].get<double>();
+        if (!std::isfinite(n.dueUtcSeconds) || n.dueUtcSeconds > latest) {
+            SetAsideDamaged("a reminder is due beyond a year from now");
+            return;
+        }
         n.title = e.value("title", "");
         n.text = e.value("text", "");
         n.smallIcon = e.value("smallIcon", "");
         n.largeIcon = e.value("largeIcon", "");
         n.customData = e.value("customData", "");
-        pending_.push_back(std::move(n));
+        pending.push_back(std::move(n));
     }
+    pending_ = std::move(pending);
+}
+
+void LocalNotifications::SetAsideDamaged(const std::string& why) {
+    // Kept for whoever wants to look, as the preferences store keeps a damaged database.
+    std::string error;
+    const std::filesystem::path aside = MoveAside(file_, &error);
+    if (aside.empty())
+        RB_LOG_WARN("notifications: {} is damaged ({}); starting empty: {}", file_.string(), why,
+                    error);
+    else
+        RB_LOG_WARN("notifications: {} is damaged ({}); moved it to {} and started empty",
+                    file_.string(), why, aside.filename().string());
 }
 
 bool LocalNotifications::Store() {
@@ -76,20 +105,9 @@ bool LocalNotifications::Store() {
                        {"largeIcon", n.largeIcon},
                        {"customData", n.customData}});
     // Written beside and renamed over, so a crash leaves the old list or the new one.
-    std::filesystem::path tmp = file_;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << doc.dump(2) << '\n';
-        if (!out.flush()) {
-            RB_LOG_ERROR("notifications: cannot write {}", tmp.string());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file_, ec);
-    if (ec) {
-        RB_LOG_ERROR("notifications: cannot replace {}: {}", file_.string(), ec.message());
+    std::string error;
+    if (!ReplaceFile(file_, doc.dump(2) + "\n", &error)) {
+        RB_LOG_ERROR("notifications: {}", error);
         return false;
     }
     return true;

@@ -40,6 +40,7 @@ public:
 
 private:
     void Load();
+    void SetAsideDamaged(const std::string& why);
     bool Store();
     void DropFired();
 

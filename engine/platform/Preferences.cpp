@@ -1,17 +1,21 @@
 #include "engine/platform/Preferences.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/Clock.h"
+#include "engine/platform/DataFolder.h"
 
 #include <sqlite3.h>
 
-#include <ctime>
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace engine {
 namespace {
 
 constexpr const char* kFileName = "prefs.sqlite3";
+constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
 
 const char* KindName(Preferences::Kind k) {
     switch (k) {
@@ -29,13 +33,35 @@ Preferences::Kind KindOfValue(const Preferences::Value& v) {
     return static_cast<Preferences::Kind>(v.index());
 }
 
-std::string UtcStamp() {
-    const auto now = static_cast<std::time_t>(clock::NowUtcSeconds());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
+std::string Describe(const std::variant<int64_t, double, std::string>& v) {
+    if (const auto* i = std::get_if<int64_t>(&v))
+        return "the integer " + std::to_string(*i);
+    if (const auto* d = std::get_if<double>(&v))
+        return fmt::format("the float {}", *d);
+    return "the text \"" + std::get<std::string>(v).substr(0, 40) + "\"";
+}
+
+std::optional<int32_t> ExactInt(double d) {
+    if (!std::isfinite(d) || d != std::trunc(d) || d < INT32_MIN || d > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int32_t>(d);
+}
+
+std::optional<float> ExactFloat(int64_t i) {
+    // Every integer up to 2^24 is a float; beyond, only some are, and those exactly.
+    constexpr int64_t kLimit = int64_t{1} << 53;
+    if (i < -kLimit || i > kLimit)
+        return std::nullopt;
+    const auto f = static_cast<float>(i);
+    if (static_cast<double>(f) != static_cast<double>(i))
+        return std::nullopt;
+    return f;
+}
+
+std::optional<float> FloatInRange(double d) {
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return static_cast<float>(d);
 }
 
 }  // namespace
@@ -51,7 +77,8 @@ struct Preferences::Db {
         sqlite3_finalize(upsert);
         sqlite3_finalize(remove);
         sqlite3_finalize(removeAll);
-        // close_v2: never leaves the handle open on a busy statement.
+        // close_v2: never leaves the handle open on a busy statement. The last connection
+        // to close folds the journal into the main file.
         sqlite3_close_v2(db);
     }
     std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
@@ -71,16 +98,36 @@ struct Preferences::Db {
         }
         return true;
     }
+    bool Step(sqlite3_stmt* s, std::string& error) {
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE)
+            error = Error();
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return rc == SQLITE_DONE;
+    }
 };
 
+Preferences::Batch::Batch(Preferences& prefs) : prefs_(prefs) {
+    ++prefs_.batchDepth_;
+}
+
+Preferences::Batch::~Batch() {
+    if (--prefs_.batchDepth_ == 0)
+        prefs_.Commit();
+}
+
 Preferences& Preferences::Get() {
-    // Never destroyed: components may still save while the process exits.
+    // Never destroyed: components may still save while the process exits. The program closes
+    // it (Close) once the scenes are gone.
     static Preferences* prefs = new Preferences();
     return *prefs;
 }
 
 Preferences::Preferences() = default;
-Preferences::~Preferences() = default;
+Preferences::~Preferences() {
+    Close();
+}
 
 bool Preferences::isPersistent() const {
     return db_ != nullptr;
@@ -90,9 +137,41 @@ std::filesystem::path Preferences::path() const {
     return db_ ? db_->file : std::filesystem::path();
 }
 
+bool Preferences::allSaved() const {
+    return saveError_.empty() && dirty_.empty() && !clearPending_;
+}
+
+void Preferences::SetBusyTimeout(int milliseconds) {
+    busyTimeoutMs_ = milliseconds;
+    if (db_)
+        sqlite3_busy_timeout(db_->db, milliseconds);
+}
+
 void Preferences::OpenInMemory() {
     db_.reset();
     values_.clear();
+    foreign_.clear();
+    dirty_.clear();
+    clearPending_ = false;
+    saveError_.clear();
+}
+
+bool Preferences::Close() {
+    if (!db_)
+        return allSaved();
+    const bool ok = Commit(/*patient=*/true);
+    db_.reset();
+    return ok;
+}
+
+bool Preferences::Checkpoint() {
+    if (!db_)
+        return allSaved();
+    const bool ok = Commit(/*patient=*/true);
+    if (sqlite3_wal_checkpoint_v2(db_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) !=
+        SQLITE_OK)
+        RB_LOG_WARN("prefs: cannot fold the journal into {}: {}", db_->file.string(), db_->Error());
+    return ok;
 }
 
 bool Preferences::OpenFile(const std::filesystem::path& file, std::string& error, bool& busy) {
@@ -108,14 +187,15 @@ bool Preferences::OpenFile(const std::filesystem::path& file, std::string& error
             busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
         }
     } probeBusy{db.get(), busy};
-    if (sqlite3_open_v2(file.c_str(), &db->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    if (sqlite3_open_v2(file.c_str(), &db->db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                         nullptr) != SQLITE_OK) {
         error = db->Error();
         return false;
     }
     sqlite3_extended_result_codes(db->db, 1);
     // Another process holding the file gets a little patience instead of an instant failure.
-    sqlite3_busy_timeout(db->db, 2000);
+    sqlite3_busy_timeout(db->db, busyTimeoutMs_);
     {
         sqlite3_stmt* check = nullptr;
         if (!db->Prepare("PRAGMA integrity_check", &check, error))
@@ -152,49 +232,110 @@ bool Preferences::OpenFile(const std::filesystem::path& file, std::string& error
                 return false;
         }
     }
-    if (!db->Exec("PRAGMA journal_mode=WAL", error) || !db->Exec("PRAGMA synchronous=FULL", error))
-        return false;
-    if (!db->Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL "
-                  "CHECK (kind IN ('int','float','string')), value NOT NULL)",
-                  error))
-        return false;
+    const bool readOnly = sqlite3_db_readonly(db->db, "main") == 1;
+    if (!readOnly) {
+        if (!db->Exec("PRAGMA journal_mode=WAL", error) ||
+            !db->Exec("PRAGMA synchronous=FULL", error))
+            return false;
+        if (!db->Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL "
+                      "CHECK (kind IN ('int','float','string')), value NOT NULL)",
+                      error))
+            return false;
+    }
 
     std::unordered_map<std::string, Value> values;
-    {
-        sqlite3_stmt* all = nullptr;
-        if (!db->Prepare("SELECT key, kind, value FROM prefs", &all, error))
-            return false;
+    std::unordered_map<std::string, Foreign> foreign;
+    sqlite3_stmt* all = nullptr;
+    // A read-only file without the table reads as empty.
+    if (db->Prepare("SELECT key, kind, value FROM prefs", &all, error)) {
         int rc;
         while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
             const auto* k = static_cast<const char*>(sqlite3_column_blob(all, 0));
             std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(all, 0)));
             const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(all, 1));
             const std::string kind = kindText ? kindText : "";
-            if (kind == "int") {
-                values[key] = static_cast<int32_t>(sqlite3_column_int(all, 2));
-            } else if (kind == "float") {
-                values[key] = static_cast<float>(sqlite3_column_double(all, 2));
-            } else {
-                const auto* v = static_cast<const char*>(sqlite3_column_blob(all, 2));
-                values[key] =
-                    std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(all, 2)));
+            // What the row really holds, whatever its kind column says.
+            std::variant<int64_t, double, std::string> stored;
+            switch (sqlite3_column_type(all, 2)) {
+                case SQLITE_INTEGER:
+                    stored = static_cast<int64_t>(sqlite3_column_int64(all, 2));
+                    break;
+                case SQLITE_FLOAT:
+                    stored = sqlite3_column_double(all, 2);
+                    break;
+                default: {
+                    const auto* v = static_cast<const char*>(sqlite3_column_blob(all, 2));
+                    stored =
+                        std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(all, 2)));
+                }
             }
+            const auto* i = std::get_if<int64_t>(&stored);
+            const auto* d = std::get_if<double>(&stored);
+            const auto* s = std::get_if<std::string>(&stored);
+            if (kind == "int" && i && *i >= INT32_MIN && *i <= INT32_MAX)
+                values[key] = static_cast<int32_t>(*i);
+            else if (kind == "float" && d && FloatInRange(*d))
+                values[key] = *FloatInRange(*d);
+            else if (kind == "string" && s)
+                values[key] = *s;
+            else
+                foreign[key] = Foreign{kind, std::move(stored)};
         }
         if (rc != SQLITE_DONE)
             error = db->Error();
         sqlite3_finalize(all);
         if (rc != SQLITE_DONE)
             return false;
+    } else if (!readOnly) {
+        return false;
     }
-    if (!db->Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                     &db->upsert, error) ||
-        !db->Prepare("DELETE FROM prefs WHERE key = ?1", &db->remove, error) ||
-        !db->Prepare("DELETE FROM prefs", &db->removeAll, error))
+    error.clear();
+    if (!readOnly &&
+        (!db->Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) "
+                      "DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                      &db->upsert, error) ||
+         !db->Prepare("DELETE FROM prefs WHERE key = ?1", &db->remove, error) ||
+         !db->Prepare("DELETE FROM prefs", &db->removeAll, error)))
         return false;
 
     db_ = std::move(db);
     values_ = std::move(values);
+    foreign_ = std::move(foreign);
+    if (readOnly) {
+        saveError_ = file.string() + " is read-only";
+        RB_LOG_ERROR("prefs: {}; progress will not be kept", saveError_);
+    }
+    return true;
+}
+
+bool Preferences::MoveAsideUnusable(const std::filesystem::path& file, const std::string& reason,
+                                    std::string* error) {
+    std::string why;
+    const std::filesystem::path aside = MoveAside(file, &why);
+    if (aside.empty()) {
+        why = "cannot open " + file.string() + " (" + reason + ") nor move it aside: " + why;
+        RB_LOG_ERROR("prefs: {}", why);
+        if (error)
+            *error = why;
+        return false;
+    }
+    // Its journal files go with it: they would otherwise be replayed into the fresh database.
+    for (const char* suffix : kSideFiles) {
+        std::filesystem::path side = file;
+        side += suffix;
+        std::error_code ec;
+        if (std::filesystem::symlink_status(side, ec).type() ==
+            std::filesystem::file_type::not_found)
+            continue;
+        std::filesystem::path sideAside = aside;
+        sideAside += suffix;
+        std::filesystem::rename(side, sideAside, ec);
+        if (ec)
+            std::filesystem::remove(side, ec);
+    }
+    lastCorruptCopy_ = aside;
+    RB_LOG_WARN("prefs: {} is unusable ({}); moved it to {} and started a fresh store",
+                file.string(), reason, aside.filename().string());
     return true;
 }
 
@@ -202,6 +343,29 @@ bool Preferences::Open(const std::filesystem::path& folder, std::string* error) 
     OpenInMemory();
     lastCorruptCopy_.clear();
     const std::filesystem::path file = folder / kFileName;
+    // A link (or anything but a file) where the store or its journals should be is never
+    // followed: SQLite would write beside its target.
+    if (IsForeignEntry(file)) {
+        if (!MoveAsideUnusable(file, "a link or other non-file", error))
+            return false;
+    } else {
+        for (const char* suffix : kSideFiles) {
+            std::filesystem::path side = file;
+            side += suffix;
+            if (!IsForeignEntry(side))
+                continue;
+            std::string why;
+            const std::filesystem::path aside = MoveAside(side, &why);
+            if (aside.empty()) {
+                RB_LOG_ERROR("prefs: {} is not a file: {}", side.string(), why);
+                if (error)
+                    *error = side.string() + " is not a file: " + why;
+                return false;
+            }
+            RB_LOG_WARN("prefs: {} is not a file; moved it to {}", side.string(),
+                        aside.filename().string());
+        }
+    }
     std::string reason;
     bool busy = false;
     if (OpenFile(file, reason, busy))
@@ -213,41 +377,10 @@ bool Preferences::Open(const std::filesystem::path& folder, std::string* error) 
             *error = why;
         return false;
     }
-
-    // Unusable: move it aside (with its journal files, which would otherwise be replayed into
-    // the fresh database) and start again.
     std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
-        std::filesystem::path aside = file;
-        aside += ".corrupt-" + UtcStamp();
-        for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
-            aside = file;
-            aside += ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
-        }
-        std::filesystem::rename(file, aside, ec);
-        if (ec) {
-            const std::string why = "cannot open " + file.string() + " (" + reason +
-                                    ") nor move it aside: " + ec.message();
-            RB_LOG_ERROR("prefs: {}", why);
-            if (error)
-                *error = why;
-            return false;
-        }
-        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-            std::filesystem::path side = file;
-            side += suffix;
-            if (std::filesystem::exists(side, ec)) {
-                std::filesystem::path sideAside = aside;
-                sideAside += suffix;
-                std::filesystem::rename(side, sideAside, ec);
-                if (ec)
-                    std::filesystem::remove(side, ec);
-            }
-        }
-        lastCorruptCopy_ = aside;
-        RB_LOG_WARN("prefs: {} is unusable ({}); moved it to {} and started a fresh store",
-                    file.string(), reason, aside.filename().string());
-    }
+    if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found &&
+        !MoveAsideUnusable(file, reason, error))
+        return false;
     std::string second;
     if (OpenFile(file, second, busy))
         return true;
@@ -258,7 +391,7 @@ bool Preferences::Open(const std::filesystem::path& folder, std::string* error) 
 }
 
 bool Preferences::HasKey(const std::string& key) const {
-    return values_.count(key) != 0;
+    return values_.count(key) != 0 || foreign_.count(key) != 0;
 }
 
 std::optional<Preferences::Kind> Preferences::KindOf(const std::string& key) const {
@@ -266,6 +399,55 @@ std::optional<Preferences::Kind> Preferences::KindOf(const std::string& key) con
     if (it == values_.end())
         return std::nullopt;
     return KindOfValue(it->second);
+}
+
+Preferences::Reading Preferences::Read(const std::string& key, Kind want) const {
+    using Status = Reading::Status;
+    Reading r;
+    std::variant<int64_t, double, std::string> stored;
+    if (auto it = values_.find(key); it != values_.end()) {
+        if (KindOfValue(it->second) == want) {
+            r.status = Status::Same;
+            r.value = it->second;
+            return r;
+        }
+        if (const auto* i = std::get_if<int32_t>(&it->second))
+            stored = int64_t{*i};
+        else if (const auto* f = std::get_if<float>(&it->second))
+            stored = double{*f};
+        else
+            stored = std::get<std::string>(it->second);
+    } else if (auto f = foreign_.find(key); f != foreign_.end()) {
+        stored = f->second.stored;
+    } else {
+        return r;
+    }
+    r.stored = Describe(stored);
+    r.status = Status::Unusable;
+    const auto* i = std::get_if<int64_t>(&stored);
+    const auto* d = std::get_if<double>(&stored);
+    if (want == Kind::Int) {
+        std::optional<int32_t> v;
+        if (i && *i >= INT32_MIN && *i <= INT32_MAX)
+            v = static_cast<int32_t>(*i);
+        else if (d)
+            v = ExactInt(*d);
+        if (v) {
+            r.status = Status::Converted;
+            r.value = *v;
+        }
+    } else if (want == Kind::Float) {
+        std::optional<float> v;
+        if (i)
+            v = ExactFloat(*i);
+        else if (d && FloatInRange(*d) && static_cast<double>(*FloatInRange(*d)) == *d)
+            v = FloatInRange(*d);
+        if (v) {
+            r.status = Status::Converted;
+            r.value = *v;
+        }
+    }
+    return r;
 }
 
 int32_t Preferences::GetInt(const std::string& key, int32_t defaultValue) const {
@@ -301,9 +483,69 @@ void Preferences::SetFloat(const std::string& key, float value) {
 void Preferences::SetString(const std::string& key, const std::string& value) {
     Write(key, value);
 }
+void Preferences::DeleteKey(const std::string& key) {
+    Write(key, std::nullopt);
+}
 
-void Preferences::Write(const std::string& key, Value value) {
+void Preferences::DeleteAll() {
+    values_.clear();
+    foreign_.clear();
+    dirty_.clear();
     if (db_) {
+        clearPending_ = true;
+        if (batchDepth_ == 0)
+            Commit();
+    }
+}
+
+void Preferences::Write(const std::string& key, std::optional<Value> value) {
+    // The game plays on with the value even when the disk refuses it; it stays pending and
+    // goes to disk with the next commit that succeeds.
+    foreign_.erase(key);
+    if (value)
+        values_.insert_or_assign(key, std::move(*value));
+    else
+        values_.erase(key);
+    if (!db_)
+        return;
+    dirty_.insert(key);
+    if (batchDepth_ == 0)
+        Commit();
+}
+
+bool Preferences::Commit(bool patient) {
+    if (!db_ || (dirty_.empty() && !clearPending_))
+        return allSaved();
+    // Once a lock has made a commit fail (and the player has been told), the writes that
+    // follow try without waiting, so a held lock does not stall every frame that saves.
+    // Closing and going to the background wait the full time again.
+    const bool waitForLock = patient || saveError_.empty();
+    if (!waitForLock)
+        sqlite3_busy_timeout(db_->db, 0);
+    struct RestoreTimeout {
+        sqlite3* db;
+        int ms;
+        bool restore;
+        ~RestoreTimeout() {
+            if (restore)
+                sqlite3_busy_timeout(db, ms);
+        }
+    } restore{db_->db, busyTimeoutMs_, !waitForLock};
+    // A read-only file has no write statements; its reason was set when it was opened.
+    std::string error = saveError_;
+    bool ok = db_->upsert != nullptr && db_->Exec("BEGIN IMMEDIATE", error);
+    if (ok && clearPending_)
+        ok = db_->Step(db_->removeAll, error);
+    for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+        const std::string& key = *it;
+        const auto v = values_.find(key);
+        if (v == values_.end()) {
+            sqlite3_stmt* s = db_->remove;
+            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            ok = db_->Step(s, error);
+            continue;
+        }
+        const Value& value = v->second;
         sqlite3_stmt* s = db_->upsert;
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_text(s, 2, KindName(KindOfValue(value)), -1, SQLITE_STATIC);
@@ -315,37 +557,27 @@ void Preferences::Write(const std::string& key, Value value) {
             const auto& str = std::get<std::string>(value);
             sqlite3_bind_text(s, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
         }
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE)
-            RB_LOG_ERROR("prefs: cannot save '{}' to {}: {}", key, db_->file.string(),
-                         db_->Error());
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
+        ok = db_->Step(s, error);
     }
-    // The game plays on with the value even when the disk refused it (the line above says so).
-    values_.insert_or_assign(key, std::move(value));
-}
-
-void Preferences::DeleteKey(const std::string& key) {
-    if (db_) {
-        sqlite3_stmt* s = db_->remove;
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (sqlite3_step(s) != SQLITE_DONE)
-            RB_LOG_ERROR("prefs: cannot delete '{}' from {}: {}", key, db_->file.string(),
-                         db_->Error());
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
+    ok = ok && db_->Exec("COMMIT", error);
+    if (!ok) {
+        if (!sqlite3_get_autocommit(db_->db)) {
+            std::string ignored;
+            db_->Exec("ROLLBACK", ignored);
+        }
+        // One line per new reason, not one per write: a read-only disk refuses them all.
+        if (error != saveError_)
+            RB_LOG_ERROR("prefs: cannot save {} value(s) to {}: {}", dirty_.size(),
+                         db_->file.string(), error);
+        saveError_ = error;
+        return false;
     }
-    values_.erase(key);
-}
-
-void Preferences::DeleteAll() {
-    if (db_) {
-        if (sqlite3_step(db_->removeAll) != SQLITE_DONE)
-            RB_LOG_ERROR("prefs: cannot clear {}: {}", db_->file.string(), db_->Error());
-        sqlite3_reset(db_->removeAll);
-    }
-    values_.clear();
+    dirty_.clear();
+    clearPending_ = false;
+    if (!saveError_.empty())
+        RB_LOG_INFO("prefs: saving to {} works again", db_->file.string());
+    saveError_.clear();
+    return true;
 }
 
 }  // namespace engine

@@ -75,9 +75,9 @@ std::string ToJson(const AutoplayResult& r) {
     return fmt::format(
         "{{\"level\":{},\"outcome\":\"{}\",\"gameSeconds\":{:.2f},\"enemies\":{},"
         "\"maxCombo\":{},\"hits\":{},\"criticalHits\":{},\"counters\":{},"
-        "\"damageTaken\":{:.2f},\"finalBlow\":{}}}",
+        "\"damageTaken\":{:.2f},\"finalBlow\":{},\"saved\":{}}}",
         r.level, r.outcome, r.gameSeconds, r.enemies, r.maxCombo, r.hits, r.criticalHits,
-        r.counters, r.damageTaken, r.finalBlow ? "true" : "false");
+        r.counters, r.damageTaken, r.finalBlow ? "true" : "false", r.saved ? "true" : "false");
 }
 
 }  // namespace game

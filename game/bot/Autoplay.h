@@ -18,6 +18,7 @@ struct AutoplayResult {
     int counters = 0;
     float damageTaken = 0.0f;
     bool finalBlow = false;
+    bool saved = true;  // the disk holds what the game saved (false: a write failed)
 };
 
 struct AutoplaySettings {

@@ -145,6 +145,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
                     // The claim (or retry) went through before the reload: read what it saved.
                     out.coinsAfter = SaveSystem::Load("Money", 0.0f);
                     out.levelAfter = SaveSystem::Load("Level", 1);
+                    out.level.saved = SaveSystem::AllSaved();
                     onLevel(out);
                     break;
                 }
@@ -191,6 +192,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
                     // The run goes on: the stuck level is played again from a fresh scene.
                     out.coinsAfter = SaveSystem::Load("Money", 0.0f);
                     out.levelAfter = SaveSystem::Load("Level", 1);
+                    out.level.saved = SaveSystem::AllSaved();
                     onLevel(out);
                     allEnded = false;
                     engine.scenes().LoadScene(kGameSceneIndex);

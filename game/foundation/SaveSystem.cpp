@@ -4,7 +4,10 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Preferences.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
+#include <type_traits>
 
 namespace game {
 namespace {
@@ -66,19 +69,86 @@ DateTime DateTime::FromUnixSeconds(int64_t seconds, DateKind kind) {
     return DateTime{kUnixEpochTicks + seconds * kTicksPerSecond, kind};
 }
 
+bool SaveSystem::AllSaved() {
+    return Store().allSaved();
+}
+
+std::string SaveSystem::SaveError() {
+    return Store().saveError();
+}
+
+void SaveSystem::Checkpoint() {
+    Store().Checkpoint();
+}
+
 bool SaveSystem::KeyExists(const std::string& key) {
     return Store().HasKey(key);
 }
+
+namespace {
+
+template <class T>
+constexpr engine::Preferences::Kind KindFor() {
+    if constexpr (std::is_same_v<T, int32_t>)
+        return engine::Preferences::Kind::Int;
+    else if constexpr (std::is_same_v<T, float>)
+        return engine::Preferences::Kind::Float;
+    else
+        return engine::Preferences::Kind::String;
+}
+
+template <class T>
+std::string Shown(const T& v) {
+    if constexpr (std::is_same_v<T, std::string>)
+        return "\"" + v + "\"";
+    else
+        return fmt::format("{}", v);
+}
+
+// The row read as T. Another numeric kind is taken when it converts exactly; anything else
+// gives the default and leaves the row as it is (no write-back) until the game saves a value.
+template <class T>
+T LoadAs(const std::string& key, const T& Defaultvalue) {
+    using Status = engine::Preferences::Reading::Status;
+    constexpr auto kind = KindFor<T>();
+    const auto r = Store().Read(key, kind);
+    switch (r.status) {
+        case Status::Absent:
+            if constexpr (std::is_same_v<T, int32_t>)
+                Store().SetInt(key, Defaultvalue);
+            else if constexpr (std::is_same_v<T, float>)
+                Store().SetFloat(key, Defaultvalue);
+            else
+                Store().SetString(key, Defaultvalue);
+            return Defaultvalue;
+        case Status::Same:
+            return std::get<T>(r.value);
+        case Status::Converted:
+            RB_LOG_WARN("prefs: '{}' holds {}; read as {}", key, r.stored,
+                        Shown(std::get<T>(r.value)));
+            return std::get<T>(r.value);
+        case Status::Unusable:
+            break;
+    }
+    RB_LOG_WARN(
+        "prefs: '{}' holds {}, which is no {}; using {} and keeping the row until a new "
+        "value is saved",
+        key, r.stored,
+        kind == engine::Preferences::Kind::Int     ? "32-bit integer"
+        : kind == engine::Preferences::Kind::Float ? "float"
+                                                   : "text",
+        Shown(Defaultvalue));
+    return Defaultvalue;
+}
+
+}  // namespace
 
 void SaveSystem::Save(const std::string& key, int32_t value) {
     Store().SetInt(key, value);
 }
 
 int32_t SaveSystem::Load(const std::string& key, int32_t Defaultvalue) {
-    if (Store().HasKey(key))
-        return Store().GetInt(key, Defaultvalue);
-    Store().SetInt(key, Defaultvalue);
-    return Defaultvalue;
+    return LoadAs<int32_t>(key, Defaultvalue);
 }
 
 void SaveSystem::Save(const std::string& key, bool value) {
@@ -86,10 +156,7 @@ void SaveSystem::Save(const std::string& key, bool value) {
 }
 
 bool SaveSystem::Load(const std::string& key, bool Defaultvalue) {
-    if (Store().HasKey(key))
-        return Store().GetInt(key, 0) == 1;
-    Store().SetInt(key, Defaultvalue ? 1 : 0);
-    return Defaultvalue;
+    return LoadAs<int32_t>(key, Defaultvalue ? 1 : 0) == 1;
 }
 
 void SaveSystem::Save(const std::string& key, float value) {
@@ -97,10 +164,7 @@ void SaveSystem::Save(const std::string& key, float value) {
 }
 
 float SaveSystem::Load(const std::string& key, float Defaultvalue) {
-    if (Store().HasKey(key))
-        return Store().GetFloat(key, Defaultvalue);
-    Store().SetFloat(key, Defaultvalue);
-    return Defaultvalue;
+    return LoadAs<float>(key, Defaultvalue);
 }
 
 void SaveSystem::Save(const std::string& key, const std::string& value) {
@@ -108,10 +172,7 @@ void SaveSystem::Save(const std::string& key, const std::string& value) {
 }
 
 std::string SaveSystem::Load(const std::string& key, const std::string& Defaultvalue) {
-    if (Store().HasKey(key))
-        return Store().GetString(key, Defaultvalue);
-    Store().SetString(key, Defaultvalue);
-    return Defaultvalue;
+    return LoadAs<std::string>(key, Defaultvalue);
 }
 
 void SaveSystem::Save(const std::string& key, const DateTime& value) {
@@ -123,7 +184,7 @@ DateTime SaveSystem::Load(const std::string& key, const DateTime& Defaultvalue) 
         Save(key, Defaultvalue);
         return Defaultvalue;
     }
-    const std::string text = Store().GetString(key);
+    const std::string text = LoadAs<std::string>(key, std::to_string(Defaultvalue.ToBinary()));
     int64_t serial = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), serial);
     DateTime date;

@@ -1,6 +1,8 @@
 #pragma once
 // Typed get-or-default access to the preferences store. Booleans are stored as 1/0, dates as
 // the decimal text of their 64-bit serial value.
+#include "engine/platform/Preferences.h"
+
 #include <cstdint>
 #include <string>
 
@@ -31,6 +33,18 @@ struct DateTime {
 
 class SaveSystem {
 public:
+    /// Saves made while a Batch lives reach the disk together when it ends, all or nothing:
+    /// the coins and the level of a claim, an upgrade and its price. Batches nest.
+    using Batch = engine::Preferences::Batch;
+
+    /// True while the disk holds everything saved so far.
+    static bool AllSaved();
+    /// Why saving fails, empty while it works.
+    static std::string SaveError();
+    /// Writes what is pending and folds the journal into the main file (the application
+    /// going to the background, where it may be ended without notice).
+    static void Checkpoint();
+
     static bool KeyExists(const std::string& key);
 
     static void Save(const std::string& key, int32_t value);

@@ -21,24 +21,29 @@ void Analytics(const char* name, const char* placement) {
         AnalyticsManager::Instance->CustomEvent(name, placement);
 }
 
-// Saved before the coins are taken: a kill between the two writes keeps the level and
-// never loses the coins of an earlier claim.
+// The upgrade and its price reach the disk together (one batch), or neither does.
 void DamageLevelUp(HitManager& hm, int price) {
-    hm.CurrentUpgrade += 1;
-    hm.HitDamage = static_cast<float>(hm.CurrentUpgrade);
-    SaveSystem::Save("PlayerHitDamage", hm.HitDamage);
-    SaveSystem::Save("PowerUpgrade", hm.CurrentUpgrade);
-    if (price > 0)
-        upgrade_panel::Pay(price);
+    {
+        SaveSystem::Batch purchase;
+        hm.CurrentUpgrade += 1;
+        hm.HitDamage = static_cast<float>(hm.CurrentUpgrade);
+        SaveSystem::Save("PlayerHitDamage", hm.HitDamage);
+        SaveSystem::Save("PowerUpgrade", hm.CurrentUpgrade);
+        if (price > 0)
+            upgrade_panel::Pay(price);
+    }
     hm.LoadUpgrade(false);
     Particles(hm.PowerUpgradeParticle).Play();
 }
 
 void LastHitLevelUp(HitManager& hm, int price) {
-    hm.LastHitCurrentUpgrade += 1;
-    SaveSystem::Save("LastHitUpgrade", hm.LastHitCurrentUpgrade);
-    if (price > 0)
-        upgrade_panel::Pay(price);
+    {
+        SaveSystem::Batch purchase;
+        hm.LastHitCurrentUpgrade += 1;
+        SaveSystem::Save("LastHitUpgrade", hm.LastHitCurrentUpgrade);
+        if (price > 0)
+            upgrade_panel::Pay(price);
+    }
     hm.LoadLastHitUpgrade(false);
     Particles(hm.LastHitUpgradeParticle).Play();
 }

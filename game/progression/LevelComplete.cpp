@@ -173,10 +173,13 @@ void LevelComplete::OnClaim() {
         ParticleForce->SetActive(true);
     }
     const int level = CurrentLevel();
-    // Coins first, then the level: a kill between the two writes replays the level with the
-    // coins kept, never skips a level unpaid.
-    MoneyManager::Instance->AddMoney(static_cast<float>(CurrentReward));
-    SaveSystem::Save("Level", level + 1);
+    {
+        // The coins and the next level reach the disk together or not at all: a level is
+        // never skipped unpaid, nor paid twice.
+        SaveSystem::Batch claim;
+        MoneyManager::Instance->AddMoney(static_cast<float>(CurrentReward));
+        SaveSystem::Save("Level", level + 1);
+    }
     if (RewardxView && RewardxView->visible())
         RewardxView->Hide();
     WaitExtension::Wait(this, 1.0f, [this] { OnNext(); });

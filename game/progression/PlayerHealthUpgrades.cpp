@@ -20,15 +20,18 @@ void Analytics(const char* name, const char* placement) {
         AnalyticsManager::Instance->CustomEvent(name, placement);
 }
 
-// Saved before the coins are taken, as on the other tracks.
+// The upgrade and its price in one batch, as on the other tracks.
 void HealthLevelUp(PlayerHealth& ph, int price) {
-    const int32_t old = ph.CurrentUpgrade;
-    ph.CurrentUpgrade = old + 1;
-    ph.HitPoints = static_cast<float>(old + 3);
-    SaveSystem::Save("PlayerHitPoints", static_cast<float>(old + 3));
-    SaveSystem::Save("HealthUpgrade", ph.CurrentUpgrade);
-    if (price > 0)
-        upgrade_panel::Pay(price);
+    {
+        SaveSystem::Batch purchase;
+        const int32_t old = ph.CurrentUpgrade;
+        ph.CurrentUpgrade = old + 1;
+        ph.HitPoints = static_cast<float>(old + 3);
+        SaveSystem::Save("PlayerHitPoints", static_cast<float>(old + 3));
+        SaveSystem::Save("HealthUpgrade", ph.CurrentUpgrade);
+        if (price > 0)
+            upgrade_panel::Pay(price);
+    }
     ph.LoadUpgrade(false);
     Particles(ph.HealthUpgradeParticle).Play();
 }

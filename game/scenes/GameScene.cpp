@@ -8,6 +8,7 @@
 #include "game/scenes/HudContent.h"
 #include "game/scenes/MenuContent.h"
 #include "game/scenes/PlayerContent.h"
+#include "game/shell/SaveWarning.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ void BuildGameScene(engine::Scene& scene, const SceneOptions& options) {
     WireArena(refs);
     BuildGrassContent(scene, refs);
     BuildMenuContent(scene, refs);
+    SaveWarning::Build(*refs.canvas);
 }
 
 }  // namespace game

@@ -2,6 +2,9 @@
 #include "common/SceneFixture.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LocalNotifications.h"
+#include "engine/platform/Preferences.h"
+
+#include <sqlite3.h>
 
 #include <sys/wait.h>
 
@@ -93,6 +96,43 @@ TEST(App, ACorruptStoreIsMovedAsideAndTheGamePlays) {
         copies += e.path().filename().string().starts_with("prefs.sqlite3.corrupt-") ? 1 : 0;
     EXPECT_EQ(copies, 1);
     EXPECT_NE(r.err.find("prefs.sqlite3.corrupt-"), std::string::npos) << r.err;
+}
+
+TEST(App, ASecondGameOnTheFolderRefusesToStart) {
+    TempDir data;
+    // This process plays the first game's part: it holds the folder.
+    std::string error;
+    ASSERT_TRUE(engine::LockDataFolder(data.path(), &error)) << error;
+    const RunResult r =
+        Ringbrawl({"--headless", "--frames", "5", "--data-dir", data.path().string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find(data.path().string()), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(data.path() / "prefs.sqlite3"));  // it touched nothing
+}
+
+TEST(App, ARunThatCannotSaveSaysSoOnEveryLineAndExitsTwo) {
+    TempDir data;
+    ASSERT_EQ(
+        Ringbrawl({"--headless", "--frames", "5", "--data-dir", data.path().string()}).exitCode, 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((data.path() / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const RunResult r = Ringbrawl({"--headless", "--autoplay", "--levels", "2", "--seed", "3",
+                                   "--data-dir", data.path().string()});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    ASSERT_EQ(Lines(r.out), 2) << r.out;
+    EXPECT_EQ(r.out.find("\"saved\":true"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"saved\":false"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("progress cannot be saved: database is locked"), std::string::npos)
+        << r.err;
+    engine::Preferences disk;
+    ASSERT_TRUE(disk.Open(data.path()));
+    // Nothing of the run reached the disk: the first start's values are still there.
+    EXPECT_EQ(disk.GetFloat("Money", -1.0f), 0.0f);
+    EXPECT_EQ(disk.GetInt("Level", -1), 1);
 }
 
 TEST(App, ListsPendingRemindersOneLineEach) {

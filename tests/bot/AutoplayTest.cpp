@@ -70,10 +70,11 @@ TEST(Autoplay, JsonLineHasEveryFieldInOrder) {
     r.criticalHits = 2;
     r.counters = 1;
     r.damageTaken = 2.4f;
+    r.saved = false;
     EXPECT_EQ(game::ToJson(r),
               "{\"level\":2,\"outcome\":\"timeout\",\"gameSeconds\":300.02,\"enemies\":1,"
               "\"maxCombo\":4,\"hits\":5,\"criticalHits\":2,\"counters\":1,\"damageTaken\":2.40,"
-              "\"finalBlow\":false}");
+              "\"finalBlow\":false,\"saved\":false}");
 }
 
 }  // namespace

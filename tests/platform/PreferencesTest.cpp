@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 using engine::Preferences;
@@ -269,6 +273,153 @@ TEST(Preferences, AFileHeldByAnotherWriterIsNotTakenForDamage) {
     Preferences again;
     ASSERT_TRUE(again.Open(dir.path()));
     EXPECT_EQ(again.GetInt("Level"), 9);
+}
+
+}  // namespace
+
+namespace {
+
+/// Another process's connection to the store, holding its write lock while it lives.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~HeldLock() { Release(); }
+    void Release() {
+        if (db_) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+    }
+    bool ok() const { return ok_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+/// What a fresh reader finds on disk.
+std::optional<int> DiskInt(const fs::path& dir, const std::string& key) {
+    Preferences p;
+    if (!p.Open(dir) || !p.HasKey(key))
+        return std::nullopt;
+    return p.GetInt(key);
+}
+
+TEST(Preferences, ABatchReachesTheDiskWholeOrNotAtAll) {
+    TempDir dir;
+    Preferences p;
+    ASSERT_TRUE(p.Open(dir.path()));
+    p.SetBusyTimeout(20);
+    p.SetInt("Money", 940);
+    p.SetInt("Level", 4);
+    ASSERT_TRUE(p.allSaved());
+
+    HeldLock lock(dir.path() / "prefs.sqlite3");
+    ASSERT_TRUE(lock.ok());
+    {
+        Preferences::Batch claim(p);
+        p.SetInt("Money", 1405);
+        p.SetInt("Level", 5);
+    }
+    // Neither reached the disk, and the store says so; the game plays on with both.
+    EXPECT_FALSE(p.allSaved());
+    EXPECT_NE(p.saveError().find("locked"), std::string::npos) << p.saveError();
+    EXPECT_EQ(p.GetInt("Money"), 1405);
+    EXPECT_EQ(DiskInt(dir.path(), "Money"), 940);
+    EXPECT_EQ(DiskInt(dir.path(), "Level"), 4);
+
+    // Once the lock goes, the next commit takes everything pending with it.
+    lock.Release();
+    p.SetInt("RateUsCall", 1);
+    EXPECT_TRUE(p.allSaved());
+    EXPECT_TRUE(p.saveError().empty());
+    EXPECT_EQ(DiskInt(dir.path(), "Money"), 1405);
+    EXPECT_EQ(DiskInt(dir.path(), "Level"), 5);
+}
+
+TEST(Preferences, NestedBatchesCommitOnceAtTheOutermostEnd) {
+    TempDir dir;
+    Preferences p;
+    ASSERT_TRUE(p.Open(dir.path()));
+    {
+        Preferences::Batch outer(p);
+        {
+            Preferences::Batch inner(p);
+            p.SetInt("Level", 2);
+        }
+        EXPECT_EQ(DiskInt(dir.path(), "Level"), std::nullopt);  // still pending
+        p.DeleteKey("Level");
+        p.SetInt("Money", 3);
+    }
+    EXPECT_EQ(DiskInt(dir.path(), "Level"), std::nullopt);
+    EXPECT_EQ(DiskInt(dir.path(), "Money"), 3);
+}
+
+TEST(Preferences, CloseAndCheckpointLeaveEveryRowInTheMainFile) {
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "Close" : "Checkpoint");
+        TempDir dir, copy;
+        Preferences p;
+        ASSERT_TRUE(p.Open(dir.path()));
+        p.SetInt("Level", 12);
+        p.SetFloat("Money", 2465.0f);
+        EXPECT_TRUE(close ? p.Close() : p.Checkpoint());
+        EXPECT_EQ(p.isPersistent(), !close);
+        EXPECT_EQ(p.GetInt("Level"), 12);  // still readable either way
+        // The main file alone, as a backup tool would copy it.
+        fs::copy_file(dir.path() / "prefs.sqlite3", copy.path() / "prefs.sqlite3");
+        Preferences fromCopy;
+        ASSERT_TRUE(fromCopy.Open(copy.path()));
+        EXPECT_EQ(fromCopy.GetInt("Level"), 12);
+        EXPECT_EQ(fromCopy.GetFloat("Money"), 2465.0f);
+    }
+}
+
+/// Makes `file` unwritable even for root where the file system allows it; false when it
+/// cannot be done here.
+bool MakeReadOnly(const fs::path& file) {
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (geteuid() != 0)
+        return true;
+    const std::string cmd = "chattr +i '" + file.string() + "' 2>/dev/null";
+    return std::system(cmd.c_str()) == 0;
+}
+
+void MakeWritable(const fs::path& file) {
+    if (geteuid() == 0) {
+        const std::string cmd = "chattr -i '" + file.string() + "' 2>/dev/null";
+        [[maybe_unused]] const int rc = std::system(cmd.c_str());
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(Preferences, AReadOnlyStoreSaysSoFromTheStartAndKeepsValuesInMemory) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    {
+        Preferences p;
+        ASSERT_TRUE(p.Open(dir.path()));
+        p.SetInt("Level", 4);
+    }
+    if (!MakeReadOnly(file))
+        GTEST_SKIP() << "no way to make a file read-only for root here";
+    Preferences p;
+    const bool opened = p.Open(dir.path());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(p.GetInt("Level"), 4);
+    EXPECT_FALSE(p.allSaved());
+    EXPECT_NE(p.saveError().find("read-only"), std::string::npos) << p.saveError();
+    p.SetInt("Level", 5);
+    EXPECT_EQ(p.GetInt("Level"), 5);
+    EXPECT_FALSE(p.allSaved());
+    EXPECT_FALSE(p.Close());
+    MakeWritable(file);
+    EXPECT_EQ(DiskInt(dir.path(), "Level"), 4);
+    EXPECT_TRUE(CorruptCopies(dir.path()).empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "game/shell/Settings.h"
 #include "progression/ShopFixture.h"
 
+#include <sqlite3.h>
+
 #include <gmock/gmock.h>
 
 using game::LevelComplete;
@@ -218,6 +220,43 @@ TEST_F(LevelCompleteTest, GameOverShowsOnceWithAnInterstitial) {
     EXPECT_EQ(lc->HeaderText->text, "unchanged");
     EXPECT_EQ(ads->interstitial.showRequests, 1);
     EXPECT_EQ(SaveSystem::Load("Level", 0), 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelCompleteTest, ClaimWhileAnotherProcessHoldsTheStoreSavesNeitherCoinsNorLevel) {
+    testing_support::TempDir dir;
+    auto& prefs = engine::Preferences::Get();
+    ASSERT_TRUE(prefs.Open(dir.path()));
+    prefs.SetBusyTimeout(20);
+    BuildWonLevel(false);
+    lc->ShowLevelComplete();
+    Seconds(1.05f);
+    ASSERT_EQ(lc->CurrentReward, 115);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    lc->OnClaim();
+    EXPECT_EQ(money->Money, 115.0f);  // the game plays on from memory
+    EXPECT_FALSE(SaveSystem::AllSaved());
+    {
+        engine::Preferences disk;
+        ASSERT_TRUE(disk.Open(dir.path()));
+        EXPECT_EQ(disk.GetInt("Level"), 7);
+        EXPECT_EQ(disk.GetFloat("Money"), 0.0f);
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    SaveSystem::Checkpoint();  // the next commit takes the claim whole
+    EXPECT_TRUE(SaveSystem::AllSaved());
+    engine::Preferences disk;
+    ASSERT_TRUE(disk.Open(dir.path()));
+    EXPECT_EQ(disk.GetInt("Level"), 8);
+    EXPECT_EQ(disk.GetFloat("Money"), 115.0f);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIButton.h"
 
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Preferences.h"
 
 #include <fmt/format.h>
@@ -64,18 +65,27 @@ std::filesystem::path ConsentFile() {
 
 bool ConsentRemembered() {
     const std::filesystem::path file = ConsentFile();
+    if (file.empty())
+        return false;
+    // A link there is never trusted nor written through: it goes aside and the question
+    // is asked again.
+    if (IsForeignEntry(file)) {
+        const std::filesystem::path aside = MoveAside(file);
+        RB_LOG_WARN("ads: {} is not a file; moved it to {}", file.string(),
+                    aside.filename().string());
+        return false;
+    }
     std::error_code ec;
-    return !file.empty() && std::filesystem::exists(file, ec);
+    return std::filesystem::is_regular_file(file, ec);
 }
 
 void RememberConsent(bool accepted) {
     const std::filesystem::path file = ConsentFile();
     if (file.empty())
         return;
-    std::ofstream out(file, std::ios::trunc);
-    out << (accepted ? "accepted\n" : "declined\n");
-    if (!out)
-        RB_LOG_WARN("ads: cannot remember the privacy answer in {}", file.string());
+    std::string error;
+    if (!ReplaceFile(file, accepted ? "accepted\n" : "declined\n", &error))
+        RB_LOG_WARN("ads: cannot remember the privacy answer: {}", error);
 }
 
 const char* KindName(FullscreenKind kind) {
