@@ -1,6 +1,7 @@
 #include "app/Headless.h"
 
 #include "engine/core/Engine.h"
+#include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Preferences.h"
@@ -41,12 +42,20 @@ bool OpenSavedState(const Options& options) {
         return false;
     }
     if (!engine::Preferences::Get().Open(*folder, &error) ||
-        !engine::LocalNotifications::Get().Open(*folder, &error)) {
+        !engine::LocalNotifications::Get().Open(*folder, &error) ||
+        (options.analyticsLog && !engine::AnalyticsLog::Get().OpenFile(*folder, &error))) {
         std::fprintf(stderr, "ringbrawl: data folder %s is not usable: %s\n", name.c_str(),
                      error.c_str());
         return false;
     }
+    engine::AnalyticsLog::Get().SetLogLines(options.log);
     return true;
+}
+
+game::SceneOptions SceneOptionsOf(const Options& options) {
+    game::SceneOptions scene;
+    scene.devTools = options.dev;
+    return scene;
 }
 
 int ListNotifications() {
@@ -87,7 +96,7 @@ int RunHeadless(const Options& options) {
     }
     engine::Engine& engine = engine::Engine::Get();
     engine.Reset(options.seed);
-    game::RegisterScenes(engine.scenes());
+    game::RegisterScenes(engine.scenes(), SceneOptionsOf(options));
     engine.scenes().LoadScene(game::kGameSceneIndex);
     const int frames = options.frames.value_or(kDefaultHeadlessFrames);
     for (int i = 0; i < frames && !engine.quitRequested(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 // The pieces of a run that every mode shares, and the headless run itself.
 #include "app/Options.h"
+#include "game/scenes/Scenes.h"
 
 namespace app {
 
@@ -17,6 +18,8 @@ constexpr int kUnsavedExit = 2;
 /// Writes what is pending and closes the store (its journal folded in), at the end of a run.
 /// On failure prints "progress cannot be saved: <reason>" and returns false.
 bool CloseSavedState();
+/// What the command line asks of the scenes (developer aids).
+game::SceneOptions SceneOptionsOf(const Options& options);
 /// Prints the pending reminders, one line each; returns the exit code.
 int ListNotifications();
 /// Registers the scenes, loads the game scene, steps the frames at the fixed step. Returns the

@@ -85,6 +85,18 @@ const std::vector<OptionEntry>& OptionTable() {
              o.log = true;
              return std::string();
          }},
+        {"--analytics-log", ValueKind::None, "",
+         "append every analytics report as one JSON line to analytics.jsonl in the data folder",
+         [](Options& o, const OptionValue&) {
+             o.analyticsLog = true;
+             return std::string();
+         }},
+        {"--dev", ValueKind::None, "",
+         "developer aids in the fight: keys 0/9/8/7 set the time scale, a restart button",
+         [](Options& o, const OptionValue&) {
+             o.dev = true;
+             return std::string();
+         }},
         {"--list-notifications", ValueKind::None, "",
          "print the pending reminders (due time, title, text) and exit",
          [](Options& o, const OptionValue&) {

@@ -18,6 +18,8 @@ struct Options {
     std::string dataDir;        // --data-dir D (empty: the environment decides)
     uint64_t seed = 1;          // --seed S
     bool log = false;           // --log: the engine log stays on
+    bool analyticsLog = false;  // --analytics-log: reports to analytics.jsonl
+    bool dev = false;           // --dev: developer aids in the game scene
     bool listNotifications = false;
     std::string configPath;  // --config FILE: editor data overriding the shipped values
     bool checkRoster = false;

@@ -1,6 +1,7 @@
 #include "app/Windowed.h"
 
 #include "app/DevPanels.h"
+#include "app/Headless.h"
 #include "app/KeyboardPlay.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -106,7 +107,7 @@ int RunWindowed(const Options& options) {
     RegisterGamePanels();
     KeyboardPlay keyboard;
     engine.AddSystem(&keyboard);
-    game::RegisterScenes(engine.scenes());
+    game::RegisterScenes(engine.scenes(), SceneOptionsOf(options));
     // --autoplay: the bot plays as a person would (answers the ad network's screens, presses
     // Play, fights), so pictures and windowed runs show a real fight.
     std::unique_ptr<game::Bot> bot;

@@ -14,7 +14,9 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIContainer.h"
 #include "engine/ui/UIView.h"
+#include "game/arena/DebugRestarter.h"
 #include "game/arena/EnemyManager.h"
+#include "game/arena/PauseOnKey.h"
 #include "game/progression/HitManager.h"
 #include "game/progression/LevelComplete.h"
 #include "game/progression/MoneyManager.h"
@@ -233,6 +235,15 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
                                  {110.0f, -90.0f}, {140.0f, 100.0f}, kGrey, "II");
     ui::UIButton& resume = Button(pauseView.gameObject(), menu::kResumeButton, kCentre,
                                   {0.0f, 0.0f}, {420.0f, 160.0f}, kGreen, "RESUME");
+    if (refs.options.devTools) {
+        // Developer aids: digit keys set the time scale, and the pause panel restarts the level.
+        SceneObject& dev = scene.CreateObject("DevTools");
+        dev.AddComponent<PauseOnKey>();
+        DebugRestarter* restarter = dev.AddComponent<DebugRestarter>();
+        ui::UIButton& restart = Button(pauseView.gameObject(), menu::kRestartButton, kCentre,
+                                       {0.0f, -200.0f}, {420.0f, 120.0f}, kGrey, "RESTART");
+        restart.onClick.AddListener([restarter] { restarter->OnRestart(); }, restarter);
+    }
 
     // Settings panel.
     SceneObject& settingsRoot = settingsView.gameObject();

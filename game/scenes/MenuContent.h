@@ -25,6 +25,7 @@ inline constexpr const char* kRateYesButton = "RateYesButton";
 inline constexpr const char* kRateNoButton = "RateNoButton";
 inline constexpr const char* kPauseButton = "PauseButton";
 inline constexpr const char* kResumeButton = "ResumeButton";
+inline constexpr const char* kRestartButton = "RestartButton";  // with --dev only
 inline constexpr const char* kSettingsButton = "SettingsButton";
 inline constexpr const char* kSettingsCloseButton = "SettingsCloseButton";
 inline constexpr const char* kSoundButton = "SoundButton";

@@ -151,6 +151,31 @@ TEST(App, ListsPendingRemindersOneLineEach) {
     EXPECT_LT(r.out.find("Champion"), r.out.find("Daily"));  // soonest first
 }
 
+TEST(App, APlayedLevelLeavesRemindersAndAnalyticsLines) {
+    TempDir data;
+    const std::string dir = data.path().string();
+    const RunResult played = Ringbrawl({"--headless", "--autoplay", "--levels", "1",
+                                        "--analytics-log", "--log", "--data-dir", dir});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::string jsonl = Slurp(data.path() / "analytics.jsonl");
+    EXPECT_NE(jsonl.find("{\"event\":\"StartLevel\",\"level\":1}\n"), std::string::npos) << jsonl;
+    EXPECT_NE(jsonl.find("{\"event\":\"CompleteLevel\",\"level\":1}\n"), std::string::npos)
+        << jsonl;
+    EXPECT_NE(played.err.find("analytics: {\"event\":\"StartLevel\""), std::string::npos);
+
+    const RunResult listed = Ringbrawl({"--list-notifications", "--data-dir", dir});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(Lines(listed.out), 7) << listed.out;  // the play-again reminder, then one a day
+    EXPECT_NE(listed.out.find("\tRingbrawl\tChampion is Ready!\n"), std::string::npos);
+
+    // Without the switch nothing is written.
+    TempDir quiet;
+    ASSERT_EQ(
+        Ringbrawl({"--headless", "--frames", "30", "--data-dir", quiet.path().string()}).exitCode,
+        0);
+    EXPECT_FALSE(fs::exists(quiet.path() / "analytics.jsonl"));
+}
+
 TEST(DataFolder, TheFirstRuleThatAppliesWins) {
     struct Case {
         const char* cli;

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/render/CameraTargetGroup.h"
 #include "engine/ui/Progressor.h"
 #include "game/arena/EnemyManager.h"
@@ -44,6 +45,15 @@ TEST_F(GameSceneTest, ArenaVariantFollowsTheSavedLevel) {
         EXPECT_EQ(ShownArena(), arena);
         EXPECT_EQ(game::LevelProgress::Instance->CurrentLevel, level);
     }
+}
+
+TEST_F(GameSceneTest, RemindersAreScheduledAtStartAndCancelledOnResume) {
+    Open(1);
+    EXPECT_EQ(engine::LocalNotifications::Get().Pending().size(), 7u);
+    engine::Engine::Get().SetApplicationPaused(true);
+    EXPECT_EQ(engine::LocalNotifications::Get().Pending().size(), 7u);
+    engine::Engine::Get().SetApplicationPaused(false);
+    EXPECT_TRUE(engine::LocalNotifications::Get().Pending().empty());
 }
 
 TEST_F(GameSceneTest, LevelOneIsFoughtAndWonOnce) {

@@ -32,21 +32,15 @@ namespace {
 // per type: the name as declared, and what puts it in a running game instead.
 const std::map<std::string, std::string> kNotInScenes = {
     // Not wired yet; the change that puts each in the game scene takes its line out.
-    {"AnalyticsManager", "to be wired"},
-    {"NotificationsManager", "to be wired"},
-    {"RemoteConfigManager", "to be wired"},
-    {"OnTigger", "to be wired"},
-    {"OnTiggerStay", "to be wired"},
-    {"Rotate", "to be wired"},
-    {"SingleDigitTween", "to be wired"},
-    {"TextTweener", "to be wired"},
-    {"Timer", "to be wired"},
-    {"PauseOnKey", "to be wired"},
-    {"DebugRestarter", "to be wired"},
+    {"OnTigger", "to be wired"},         {"OnTiggerStay", "to be wired"}, {"Rotate", "to be wired"},
+    {"SingleDigitTween", "to be wired"}, {"TextTweener", "to be wired"},  {"Timer", "to be wired"},
 };
 
 // Types that only a developer build (--dev) puts in the scenes; a release build must not.
-const std::set<std::string> kDevOnly = {};
+const std::set<std::string> kDevOnly = {
+    "PauseOnKey",
+    "DebugRestarter",
+};
 
 /// "game::(anonymous namespace)::Foo" → "Foo".
 std::string ShortName(const std::type_info& type) {
