@@ -166,7 +166,7 @@ int RunWindowed(const Options& options) {
     window.reset();
     if (screenshot && !wrote) {
         std::fprintf(stderr, "ringbrawl: could not write %s\n", options.screenshot.c_str());
-        return 1;
+        return 2;
     }
     return 0;
 }

@@ -135,6 +135,41 @@ TEST(App, ARunThatCannotSaveSaysSoOnEveryLineAndExitsTwo) {
     EXPECT_EQ(disk.GetInt("Level", -1), 1);
 }
 
+TEST(App, LinksPlantedInTheDataFolderAreNeverFollowed) {
+    struct Case {
+        const char* entry;        // the name in the data folder
+        const char* target;       // what it points at, outside it
+        const char* targetBytes;  // nullptr: a dangling link
+    };
+    const Case cases[] = {
+        {"prefs.sqlite3", "store", "x"},           {"prefs.sqlite3-wal", "wal", "w"},
+        {"prefs.sqlite3-shm", "shm", nullptr},     {"notifications.json", "list.json", "[]"},
+        {"notifications.json.tmp", "tmp", "keep"}, {"nuvra-consent", "consent", nullptr},
+        {"ringbrawl.lock", "lock", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        TempDir data, outside;
+        if (c.targetBytes)
+            std::ofstream(outside.path() / c.target) << c.targetBytes;
+        fs::create_symlink(outside.path() / c.target, data.path() / c.entry);
+        const RunResult r = Ringbrawl({"--headless", "--autoplay", "--levels", "1", "--seed", "2",
+                                       "--data-dir", data.path().string()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        // Nothing outside was written, created or replaced.
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(outside.path()))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names.size(), c.targetBytes ? 1u : 0u);
+        if (c.targetBytes) {
+            EXPECT_EQ(Slurp(outside.path() / c.target), c.targetBytes);
+        }
+        // The name is a file of the game's own again, or gone.
+        EXPECT_FALSE(fs::is_symlink(data.path() / c.entry));
+        EXPECT_NE(r.out.find("\"saved\":true"), std::string::npos) << r.out;
+    }
+}
+
 TEST(App, ListsPendingRemindersOneLineEach) {
     TempDir data;
     {

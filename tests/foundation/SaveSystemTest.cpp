@@ -1,7 +1,10 @@
 #include "game/foundation/SaveSystem.h"
 
 #include "common/SceneFixture.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,103 @@ TEST_F(SaveSystem, DateLoadStoresTheDefaultAndSurvivesAGarbledValue) {
     prefs.SetString("Seen", "not a number");
     EXPECT_EQ(game::SaveSystem::Load("Seen", d), d);
     EXPECT_EQ(prefs.GetString("Seen"), "not a number");  // left for whoever can read it
+}
+
+}  // namespace
+
+namespace {
+
+/// Writes one row as another program (or an older build) might have left it.
+void PlantRow(const std::filesystem::path& dir, const std::string& key, const char* kind,
+              const char* valueSql) {
+    engine::Preferences create;
+    ASSERT_TRUE(create.Open(dir));
+    create.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "INSERT OR REPLACE INTO prefs VALUES('" + key + "', '" + kind + "', " + valueSql + ")";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+/// The row as it sits on disk: "<kind> <typeof(value)> <value>".
+std::string DiskRow(const std::filesystem::path& dir, const std::string& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "prefs.sqlite3").c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT kind || ' ' || typeof(value) || ' ' || value FROM prefs "
+                       "WHERE key = ?1",
+                       -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    std::string row;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        row = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return row;
+}
+
+TEST_F(SaveSystem, ARowOfAnotherKindIsConvertedWhenExactElseKeptAsideForTheDefault) {
+    enum class As { Int, Float, Bool, Text };
+    struct Case {
+        const char* key;
+        const char* kind;
+        const char* valueSql;
+        As as;
+        double expected;  // what the game reads (bool as 1/0, text unused)
+        bool converted;   // false: the default, and the row stays as it was
+    };
+    const Case cases[] = {
+        {"Level", "float", "7.0", As::Int, 7, true},
+        {"Level", "int", "3.0", As::Int, 3, true},  // an int row holding a real
+        {"Money", "int", "940", As::Float, 940, true},
+        {"Sounds", "float", "1.0", As::Bool, 1, true},
+        {"Level", "int", "5000000000", As::Int, 1, false},
+        {"Level", "float", "7.5", As::Int, 1, false},
+        {"Level", "float", "1e300", As::Int, 1, false},
+        {"Money", "int", "16777217", As::Float, 0, false},  // no float holds it exactly
+        {"Money", "float", "1e300", As::Float, 0, false},
+        {"Money", "string", "'lots'", As::Float, 0, false},
+        {"NameAND0", "int", "5", As::Text, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.kind + " " + c.valueSql);
+        testing_support::TempDir dir;
+        PlantRow(dir.path(), c.key, c.kind, c.valueSql);
+        const std::string before = DiskRow(dir.path(), c.key);
+        ASSERT_TRUE(prefs.Open(dir.path()));
+        std::vector<std::string> lines;
+        engine::log::SetCapture(&lines);
+        double got = 0;
+        std::string text;
+        switch (c.as) {
+            case As::Int:
+                got = game::SaveSystem::Load(c.key, 1);
+                break;
+            case As::Float:
+                got = game::SaveSystem::Load(c.key, 0.0f);
+                break;
+            case As::Bool:
+                got = game::SaveSystem::Load(c.key, false) ? 1 : 0;
+                break;
+            case As::Text:
+                text = game::SaveSystem::Load(c.key, "none");
+                EXPECT_EQ(text, "none");
+                break;
+        }
+        engine::log::SetCapture(nullptr);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(lines.size(), 1u);
+        // Converted or not, a read never rewrites the row: only a new value replaces it.
+        EXPECT_EQ(DiskRow(dir.path(), c.key), before);
+        if (!c.converted) {
+            game::SaveSystem::Save(c.key, 2);
+            EXPECT_EQ(DiskRow(dir.path(), c.key), "int integer 2");
+        }
+        prefs.OpenInMemory();
+    }
 }
 
 }  // namespace

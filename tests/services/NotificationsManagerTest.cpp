@@ -1,9 +1,12 @@
 #include "game/services/NotificationsManager.h"
 
 #include "common/SceneFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/LocalNotifications.h"
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -102,12 +105,41 @@ TEST_F(NotificationsManager, InstanceIsClearedWithItsScene) {
     EXPECT_EQ(game::NotificationsManager::Instance, nullptr);
 }
 
-TEST(LocalNotifications, AnUnreadableListStartsEmpty) {
-    testing_support::TempDir dir;
-    { std::ofstream(dir.path() / "notifications.json") << "{not json"; }
-    engine::LocalNotifications n;
-    ASSERT_TRUE(n.Open(dir.path()));
-    EXPECT_TRUE(n.Pending().empty());
+TEST(LocalNotifications, ADamagedListIsKeptAsideAndAnEmptyOneStarts) {
+    const double now = 1'800'000'000.0;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"NotJson", "{not json"},
+        {"NotAList", "{\"due\": 5}"},
+        // Reminders are posted days ahead; a due time beyond a year is not one of ours.
+        {"DueBeyondAYear",
+         fmt::format("[{{\"due\": {}, \"title\": \"Ringbrawl\"}}]", now + 400 * 86400.0)},
+        {"DueFarBeyondTime", "[{\"due\": 1e300, \"title\": \"Ringbrawl\"}]"},
+    };
+    engine::clock::SetFixedUtc(now);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        { std::ofstream(dir.path() / "notifications.json") << c.bytes; }
+        std::vector<std::string> lines;
+        engine::log::SetCapture(&lines);
+        engine::LocalNotifications n;
+        ASSERT_TRUE(n.Open(dir.path()));
+        engine::log::SetCapture(nullptr);
+        EXPECT_TRUE(n.Pending().empty());
+        EXPECT_EQ(lines.size(), 1u);
+        std::vector<std::filesystem::path> copies;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().starts_with("notifications.json.corrupt-"))
+                copies.push_back(e.path());
+        ASSERT_EQ(copies.size(), 1u);
+        std::ifstream kept(copies[0]);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.bytes);
+    }
+    engine::clock::ClearFixed();
 }
 
 }  // namespace

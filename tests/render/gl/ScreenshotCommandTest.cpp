@@ -57,15 +57,18 @@ TEST(ScreenshotCommand, MenuAndFightFramesAreRealPictures) {
     std::filesystem::remove_all(dir, ec);
 }
 
-TEST(ScreenshotCommand, UnwritablePathFailsWithAMessage) {
-    const ProgramRun run = RingBrawl(
-        "--screenshot /nonexistent-dir/x.png --size 64x64 --frames 1"
-        " --data-dir " +
-        (std::filesystem::temp_directory_path() / "ringbrawl-screenshot-bad").string());
-    if (run.exitCode != 0 && run.out.find("no window or OpenGL context") != std::string::npos)
-        GTEST_SKIP() << "no GL context can be made here";
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("could not write /nonexistent-dir/x.png"), std::string::npos) << run.out;
+TEST(ScreenshotCommand, APictureThatCannotBeWrittenExitsTwoWithAMessage) {
+    // A folder that does not exist, and a device that is always full.
+    for (const std::string target : {"/nonexistent-dir/x.png", "/dev/full"}) {
+        SCOPED_TRACE(target);
+        const ProgramRun run = RingBrawl(
+            "--screenshot " + target + " --size 64x64 --frames 1 --data-dir " +
+            (std::filesystem::temp_directory_path() / "ringbrawl-screenshot-bad").string());
+        if (run.exitCode != 0 && run.out.find("no window or OpenGL context") != std::string::npos)
+            GTEST_SKIP() << "no GL context can be made here";
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.out.find("could not write " + target), std::string::npos) << run.out;
+    }
 }
 
 TEST(ScreenshotCommand, AutoplayAnswersTheAdScreensAndPlays) {
