@@ -1,10 +1,14 @@
 // A frame of the fight: the game scene at level 1 with a ring of 8, 32 or 128 enemies taking
-// turns against a player who stands still (logic, physics, animation; nothing is drawn).
-// The rosters come in through the editor-data override, as `--config` passes them.
+// turns against a player who walks a circle, its target search casting every frame (logic,
+// physics, animation; nothing is drawn). A fixed 3000 frames after 120 of warm-up, so every
+// roster is timed over the same stretch of the fight. The rosters come in through the
+// editor-data override, as `--config` passes them.
 #include "engine/core/Engine.h"
 #include "engine/platform/Preferences.h"
 #include "game/arena/EnemyManager.h"
 #include "game/bot/Autoplay.h"
+#include "game/player/CombatScript.h"
+#include "game/player/MovementInput.h"
 #include "game/progression/PlayerHealth.h"
 #include "game/scenes/GameConfig.h"
 #include "game/scenes/Scenes.h"
@@ -13,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,18 +43,26 @@ void FightFrame(benchmark::State& state) {
     game::EnemyManager::Instance->StartAI();
     game::PlayerHealth::Instance->PlayerHealthOnStart();
     game::PlayerHealth::Instance->HitPoints = 1e9f;  // the fight goes on for the whole run
-    for (int i = 0; i < 120; ++i)
+    auto* walk = game::CombatScript::Instance->GetComponent<game::MovementInput>();
+    int frame = 0;
+    // The stick turns once every four seconds: the player walks a circle.
+    const auto step = [&] {
+        const float a = static_cast<float>(frame++) * (6.2831853f / 240.0f);
+        walk->OnMove({std::cos(a), std::sin(a)});
         engine.Step(1.0f / 60.0f);
+    };
+    for (int i = 0; i < 120; ++i)
+        step();
     if (static_cast<int>(game::EnemyManager::Instance->allEnemies.size()) != enemies) {
         state.SkipWithError("the roster did not spawn its enemies");
         return;
     }
 
     std::vector<double> frameMs;
-    frameMs.reserve(1 << 16);
+    frameMs.reserve(3000);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        engine.Step(1.0f / 60.0f);
+        step();
         const auto t1 = std::chrono::steady_clock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
@@ -62,7 +75,7 @@ void FightFrame(benchmark::State& state) {
     engine.Reset(1);
     game::GameConfig::SetCurrent(game::GameConfig{});
 }
-BENCHMARK(FightFrame)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(FightFrame)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // Level 1 played to its end by the bot, headless: game seconds simulated per wall second.
 void AutoplayLevelOne(benchmark::State& state) {
