@@ -23,6 +23,8 @@ struct CastShape {
     float radius = 0.0f;
     /// Capsule: half the length of its straight part (end caps excluded).
     float halfHeight = 0.0f;
+    /// Box: how far its edges and corners are rounded (within halfExtents).
+    float margin = 0.0f;
 };
 
 struct CastHit {
@@ -51,5 +53,25 @@ bool SphereOverlapsShape(const glm::vec3& o, float r, const CastShape& shape);
 /// first touches, the point on the shape and the shape's normal there.
 std::optional<CastHit> SphereCastShape(const glm::vec3& o, const glm::vec3& d, float r, float maxT,
                                        const CastShape& shape);
+
+/// An upright capsule (a vertical segment of half length `halfHeight` about its centre,
+/// grown by `radius`) moved from o along unit d up to maxT against a shape, in closed form.
+/// A capsule already overlapping the shape at o is stopped at once (t = 0, the normal pushing
+/// it out) when it moves further in, and passes when it moves out or along.
+struct CapsuleSweep {
+    enum class Result {
+        Miss,
+        Hit,
+        /// A box tilted off the vertical: left to a general sweep.
+        Unsupported,
+    };
+    Result result = Result::Miss;
+    /// t, and the shape's normal at the touch (pointing at the capsule).
+    CastHit hit;
+    /// It overlapped the shape at o already.
+    bool overlapping = false;
+};
+CapsuleSweep SweepUprightCapsule(const glm::vec3& o, const glm::vec3& d, float radius,
+                                 float halfHeight, float maxT, const CastShape& shape);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/GeneralSweep.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/WorldState.h"
 
@@ -31,26 +32,6 @@ struct MoverFilter {
             return false;
         return !c->gameObject().transform().IsChildOf(root);
     }
-};
-
-struct MoverSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    MoverSweepCallback(const btVector3& from, const btVector3& to, const MoverFilter& f)
-        : ClosestConvexResultCallback(from, to), filter(f), dir((to - from).normalized()) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool worldNormal) override {
-        btVector3 n = worldNormal ? r.m_hitNormalLocal
-                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                        r.m_hitNormalLocal;
-        // Surfaces we slide along or move away from do not stop the move.
-        if (n.dot(dir) > -1e-4f)
-            return m_closestHitFraction;
-        r.m_hitNormalLocal = n;
-        return ClosestConvexResultCallback::addSingleResult(r, true);
-    }
-    MoverFilter filter;
-    btVector3 dir;
 };
 
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
@@ -85,17 +66,52 @@ float FlatDistance(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
 }
 
-// The steps of one move of one mover, each sweeping its capsule through the world.
+// What a move may meet, gathered once per move from the broadphase: the sweeps of its
+// steps then run in closed form over this short list instead of each asking the world.
+struct Candidate {
+    const btCollisionObject* object;
+    CastShape shape;
+    glm::vec3 lo, hi;  // the broadphase bounds
+};
+
+// The steps of one move of one mover, each sweeping its capsule through the candidates.
 class MoveSteps {
 public:
-    MoveSteps(btCollisionWorld& world, btConvexShape* shape, const MoverFilter& filter, float skin,
-              float cosLimit)
-        : world_(world), shape_(shape), filter_(filter), skin_(skin), cosLimit_(cosLimit) {}
+    MoveSteps(btCollisionWorld& world, const btCapsuleShape* shape, const MoverFilter& filter,
+              float skin, float cosLimit)
+        : world_(world),
+          shape_(shape),
+          filter_(filter),
+          skin_(skin),
+          cosLimit_(cosLimit),
+          radius_(shape->getRadius()),
+          halfHeight_(shape->getHalfHeight()) {}
+
+    /// Everything the capsule at `pos` could meet within `reach` sideways, `above` up and
+    /// `below` down.
+    void Gather(WorldState& w, const glm::vec3& pos, float reach, float above, float below) {
+        const glm::vec3 half(radius_ + reach, halfHeight_ + radius_, radius_ + reach);
+        const glm::vec3 lo = pos - half - glm::vec3(0, below, 0) - skin_;
+        const glm::vec3 hi = pos + half + glm::vec3(0, above, 0) + skin_;
+        thread_local std::vector<const btCollisionObject*> found;
+        found.clear();
+        ObjectsInBox(w, lo, hi, found);
+        candidates_.clear();
+        for (const btCollisionObject* obj : found) {
+            if (!filter_.Accepts(obj))
+                continue;
+            const std::optional<CastShape> shape = CastShapeOf(*obj);
+            if (!shape)
+                continue;
+            const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+            candidates_.push_back({obj, *shape, ToGlm(proxy->m_aabbMin), ToGlm(proxy->m_aabbMax)});
+        }
+    }
 
     /// Out of anything it was pushed into since its last move (a tween, a teleport).
     glm::vec3 StepOut(glm::vec3 pos) const {
         btCollisionObject probe;
-        probe.setCollisionShape(shape_);
+        probe.setCollisionShape(const_cast<btCapsuleShape*>(shape_));
         for (int i = 0; i < 4; ++i) {
             probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
             PenetrationCallback cb(&probe, filter_);
@@ -120,9 +136,12 @@ public:
     }
 
     /// Sideways: collide and slide; steep faces count as walls. `blocked` reports whether a
-    /// wall stopped some of the move.
-    glm::vec3 Slide(glm::vec3 at, const glm::vec3& side, uint32_t& flags, bool& blocked) const {
+    /// wall stopped some of the move; with `only`, just those candidates are met.
+    glm::vec3 Slide(glm::vec3 at, const glm::vec3& side, uint32_t& flags, bool& blocked,
+                    const std::vector<int>* only = nullptr) {
         blocked = false;
+        if (!only)
+            blockers_.clear();
         if (glm::length(side) < 1e-7f)
             return at;
         const glm::vec3 firstDir = glm::normalize(side);
@@ -131,7 +150,8 @@ public:
             const float len = glm::length(rem);
             if (len < 1e-6f)
                 break;
-            const SweepHit h = Sweep(at, at + rem);
+            int which = -1;
+            const SweepHit h = Sweep(at, at + rem, only, &which);
             if (!h.hit) {
                 at += rem;
                 break;
@@ -143,6 +163,8 @@ public:
             if (n.y < cosLimit_) {
                 flags |= CollisionSides;
                 blocked = true;
+                if (!only)
+                    blockers_.push_back(which);
                 n.y = 0.0f;
                 if (glm::length(n) < 1e-4f)
                     break;
@@ -159,14 +181,22 @@ public:
     /// A wall in the way of a grounded walk may be a step: the slide again, lifted by the
     /// step offset, kept if it gets further. Returns the lift taken (zero: not kept).
     float StepUp(const glm::vec3& before, const glm::vec3& side, float stepOffset, glm::vec3& pos,
-                 uint32_t& flags) const {
+                 uint32_t& flags) {
         const SweepHit h = Sweep(before, before + glm::vec3(0, stepOffset, 0));
         const float d = h.hit ? std::max(stepOffset * h.fraction - skin_, 0.0f) : stepOffset;
         if (d <= 1e-4f)
             return 0.0f;
+        const glm::vec3 lifted = before + glm::vec3(0, d, 0);
         uint32_t stepFlags = flags & ~CollisionSides;
         bool stepBlocked = false;
-        const glm::vec3 stepped = Slide(before + glm::vec3(0, d, 0), side, stepFlags, stepBlocked);
+        // What stopped the walk decides first: a crowd of others' capsules is no step, and
+        // the lifted walk past them alone gets no further. Only then the full lifted walk.
+        const std::vector<int> blockers = blockers_;
+        const glm::vec3 trial = Slide(lifted, side, stepFlags, stepBlocked, &blockers);
+        if (FlatDistance(trial, before) <= FlatDistance(pos, before) + 1e-4f)
+            return 0.0f;
+        stepFlags = flags & ~CollisionSides;
+        const glm::vec3 stepped = Slide(lifted, side, stepFlags, stepBlocked);
         if (FlatDistance(stepped, before) <= FlatDistance(pos, before) + 1e-4f)
             return 0.0f;
         pos = stepped;
@@ -206,27 +236,55 @@ public:
     }
 
 private:
-    SweepHit Sweep(const glm::vec3& a, const glm::vec3& b) const {
+    // The first candidate met moving from a to b, skipping surfaces the move slides along or
+    // leaves. With `blockers`, only those candidates (indices into the list).
+    SweepHit Sweep(const glm::vec3& a, const glm::vec3& b,
+                   const std::vector<int>* blockers = nullptr, int* which = nullptr) const {
         SweepHit h;
-        if (glm::distance(a, b) < 1e-7f)
+        const float len = glm::distance(a, b);
+        if (len < 1e-7f)
             return h;
-        const btTransform from(btQuaternion::getIdentity(), ToBt(a));
-        const btTransform to(btQuaternion::getIdentity(), ToBt(b));
-        MoverSweepCallback cb(from.getOrigin(), to.getOrigin(), filter_);
-        world_.convexSweepTest(shape_, from, to, cb, 0.0f);
-        if (cb.hasHit()) {
+        const glm::vec3 dir = (b - a) / len;
+        const glm::vec3 ext(radius_, halfHeight_ + radius_, radius_);
+        const glm::vec3 lo = glm::min(a, b) - ext, hi = glm::max(a, b) + ext;
+        float best = len;
+        const auto test = [&](int i) {
+            const Candidate& c = candidates_[static_cast<size_t>(i)];
+            if (glm::any(glm::lessThan(hi, c.lo)) || glm::any(glm::greaterThan(lo, c.hi)))
+                return;
+            CapsuleSweep s = SweepUprightCapsule(a, dir, radius_, halfHeight_, best, c.shape);
+            if (s.result == CapsuleSweep::Result::Unsupported)
+                s = GeneralSweepUprightCapsule(a, dir, radius_, halfHeight_, best, c.shape);
+            if (s.result != CapsuleSweep::Result::Hit || (h.hit && s.hit.t >= best))
+                return;
+            if (glm::dot(s.hit.normal, dir) > -1e-4f)
+                return;
+            best = s.hit.t;
             h.hit = true;
-            h.fraction = cb.m_closestHitFraction;
-            h.normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+            h.fraction = s.hit.t / len;
+            h.normal = s.hit.normal;
+            if (which)
+                *which = i;
+        };
+        if (blockers) {
+            for (int i : *blockers)
+                test(i);
+        } else {
+            for (int i = 0; i < static_cast<int>(candidates_.size()); ++i)
+                test(i);
         }
         return h;
     }
 
     btCollisionWorld& world_;
-    btConvexShape* shape_;
+    const btCapsuleShape* shape_;
     MoverFilter filter_;
     float skin_;
     float cosLimit_;
+    float radius_;
+    float halfHeight_;
+    std::vector<Candidate> candidates_;
+    std::vector<int> blockers_;
 };
 
 }  // namespace
@@ -257,8 +315,8 @@ uint32_t CharacterMover::Move(const glm::vec3& delta) {
     const glm::vec3 offset = pose.rotation * (center * pose.scale);
     const float skin = std::max(skinWidth, 0.0f);
     const float cosLimit = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
-    const MoveSteps steps(world, static_cast<btConvexShape*>(s->shape.get()), filter, skin,
-                          cosLimit);
+    MoveSteps steps(world, static_cast<const btCapsuleShape*>(s->shape.get()), filter, skin,
+                    cosLimit);
 
     glm::vec3 pos = pose.position + offset;
     if (!hasMoved_ || glm::distance(pos, lastEnd_) > 1e-4f)
@@ -269,20 +327,25 @@ uint32_t CharacterMover::Move(const glm::vec3& delta) {
     const glm::vec3 side(delta.x, 0.0f, delta.z);
     const float up = std::max(delta.y, 0.0f);
     const float down = std::max(-delta.y, 0.0f);
+    const float probe = delta.y <= 0.0f ? 2.0f * skin + 1e-3f : 0.0f;
+    const float lift = std::max(stepOffset, 0.0f);
+    // Sideways the slide goes at most the move's length, settling down a steep face at most
+    // as far as it drops.
+    steps.Gather(physics.state(), pos, glm::length(side) + down + lift, up + lift,
+                 down + lift + probe);
 
     if (up > 0.0f)
         pos = steps.SweepUp(pos, up, flags);
     bool blocked = false;
     const glm::vec3 before = pos;
     pos = steps.Slide(pos, side, flags, blocked);
-    float lift = 0.0f;
+    float lifted = 0.0f;
     // Open ground needs no extra sweeps.
     if (blocked && isGrounded_ && up == 0.0f && stepOffset > 0.0f)
-        lift = steps.StepUp(before, side, stepOffset, pos, flags);
+        lifted = steps.StepUp(before, side, stepOffset, pos, flags);
     // The downward part of the move plus any lift taken back; a zero or level move looks
     // for the floor too.
-    const float probe = delta.y <= 0.0f ? 2.0f * skin + 1e-3f : 0.0f;
-    pos = steps.Settle(pos, down + lift, probe, flags, grounded);
+    pos = steps.Settle(pos, down + lifted, probe, flags, grounded);
 
     transform().SetPosition(pos - offset);
     s->syncedPosition = WorldPose(transform()).position;
