@@ -144,6 +144,11 @@ std::vector<std::string> LevelData::Problems() const {
                 fmt::format("roster: level {}: spawn entry {} is below 1", level, *total));
             continue;
         }
+        if (*total > kMaxTotal) {
+            out.push_back(fmt::format("roster: level {}: spawn entry {} is above {}", level, *total,
+                                      kMaxTotal));
+            continue;
+        }
         if (i >= type.size()) {
             out.push_back(
                 fmt::format("roster: level {}: no type entry for spawn entry {}", level, *total));
@@ -157,6 +162,14 @@ std::vector<std::string> LevelData::Problems() const {
                 level, type[i], spawned, *total));
     }
     return out;
+}
+
+std::optional<std::string> LevelData::TotalAboveLimit() const {
+    const auto spawn = Cut(NPC_Spawn, separators);
+    for (size_t i = 0; i < spawn.size(); ++i)
+        if (const auto total = ParseInt(spawn[i]); total && *total > kMaxTotal)
+            return fmt::format("level {}: spawn entry {} is above {}", i + 1, *total, kMaxTotal);
+    return std::nullopt;
 }
 
 }  // namespace game

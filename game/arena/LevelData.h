@@ -1,6 +1,7 @@
 #pragma once
 // The level roster: two comma-separated strings, one entry per level.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct EnemyData {
 /// Data asset holding the campaign's roster.
 class LevelData {
 public:
+    /// The most enemies a level may hold (the 128-enemy bench roster fits twice over).
+    static constexpr int32_t kMaxTotal = 256;
+
     std::string NPC_Spawn = "3,5,4,6";
     std::string NPC_Type = "12,13,23,123";
     std::vector<EnemyData> enemyData;
@@ -40,6 +44,10 @@ public:
     /// a spawn entry that is not an integer or is below 1, a missing type entry, or counts that
     /// do not add up to the entry's total.
     std::vector<std::string> Problems() const;
+
+    /// "level 3: spawn entry 2147483647 is above 256" for the first level whose total is
+    /// beyond kMaxTotal: a roster the game cannot play, refused when the editor data is read.
+    std::optional<std::string> TotalAboveLimit() const;
 };
 
 }  // namespace game

@@ -1,19 +1,22 @@
 #include "game/scenes/GameConfig.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
 #include "game/arena/LevelData.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
 
-#include <fstream>
+#include <cmath>
+#include <filesystem>
 #include <optional>
-#include <sstream>
 #include <variant>
 
 namespace game {
 namespace {
+
+constexpr size_t kMaxFileBytes = 1 << 20;
 
 using Member = std::variant<float GameConfig::*, int GameConfig::*, bool GameConfig::*,
                             std::string GameConfig::*, glm::vec3 GameConfig::*>;
@@ -22,26 +25,41 @@ struct Field {
     const char* group;
     const char* name;
     Member member;
-    /// Whole numbers only: the smallest value the scene can work with.
-    int64_t minimum = INT32_MIN;
+    /// The range the scene works in (every component of a vector): outside it a level never
+    /// ends, a fight never lands a blow or the scene cannot be built.
+    double minimum;
+    double maximum;
 };
 
-// Grouped by the component that receives the value.
+// Grouped by the component that receives the value. The ranges are documented in the README
+// (editor data) and enforced here, so a value the game cannot play with never gets past start.
 const Field kFields[] = {
-    {"LevelData", "NPC_Spawn", &GameConfig::NPC_Spawn},
-    {"LevelData", "NPC_Type", &GameConfig::NPC_Type},
-    {"EnemyManager", "EnemyWaitTime", &GameConfig::EnemyWaitTime},
+    {"LevelData", "NPC_Spawn", &GameConfig::NPC_Spawn, 0, 0},
+    {"LevelData", "NPC_Type", &GameConfig::NPC_Type, 0, 0},
+    {"EnemyManager", "EnemyWaitTime", &GameConfig::EnemyWaitTime, 0, 60},
     // Levels per arena: the director divides by it.
-    {"EnemyManager", "ArenaChangeRate", &GameConfig::ArenaChangeRate, 1},
-    {"EnemyHealthUI", "PosOffset", &GameConfig::HealthBarOffset},
-    {"CreateFloors", "Difference", &GameConfig::FloorDifference},
-    {"CreateFloors", "NoOfFloors", &GameConfig::NoOfFloors, 1},
-    {"MovementInput", "movementSpeed", &GameConfig::movementSpeed},
-    {"CombatScript", "attackCooldown", &GameConfig::attackCooldown},
-    {"HitManager", "HitsToFill", &GameConfig::HitsToFill},
+    {"EnemyManager", "ArenaChangeRate", &GameConfig::ArenaChangeRate, 1, 1000},
+    {"EnemyHealthUI", "PosOffset", &GameConfig::HealthBarOffset, -10, 10},
+    {"CreateFloors", "Difference", &GameConfig::FloorDifference, 0.1, 20},
+    // One scene object per floor.
+    {"CreateFloors", "NoOfFloors", &GameConfig::NoOfFloors, 1, 100},
+    {"MovementInput", "movementSpeed", &GameConfig::movementSpeed, 0.1, 50},
+    // The busy time of an attack: below the latest impact frame of the four attack clips
+    // (0.4 s) the next attack cuts the blow off before it lands.
+    {"CombatScript", "attackCooldown", &GameConfig::attackCooldown, 0.4, 5},
+    {"HitManager", "HitsToFill", &GameConfig::HitsToFill, 1, 1000},
 };
 
-/// Stores `v` into the member; returns what was expected when the kind is wrong.
+/// A number of the field's range, as the message shows it ("0.4", "100").
+std::string RangeText(const Field& f) {
+    return fmt::format("from {} to {}", f.minimum, f.maximum);
+}
+
+bool InRange(double v, const Field& f) {
+    return std::isfinite(v) && v >= f.minimum && v <= f.maximum;
+}
+
+/// Stores `v` into the member; returns what was expected when the kind or range is wrong.
 std::optional<std::string> Assign(const nlohmann::json& v, const Field& field, GameConfig& out) {
     const Member& member = field.member;
     return std::visit(
@@ -50,14 +68,18 @@ std::optional<std::string> Assign(const nlohmann::json& v, const Field& field, G
             if constexpr (std::is_same_v<T, float>) {
                 if (!v.is_number())
                     return "a number";
-                out.*ptr = v.get<float>();
+                if (!InRange(v.get<double>(), field))
+                    return "a number " + RangeText(field);
+                out.*ptr = static_cast<float>(v.get<double>());
             } else if constexpr (std::is_same_v<T, int>) {
-                if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN ||
-                    v.get<int64_t>() > INT32_MAX)
+                if (!v.is_number_integer())
                     return "a whole number";
-                if (v.get<int64_t>() < field.minimum)
-                    return "a whole number of at least " + std::to_string(field.minimum);
-                out.*ptr = v.get<int>();
+                // Unsigned JSON integers beyond int64 are out of range too.
+                if (v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX)
+                    return "a whole number " + RangeText(field);
+                if (!InRange(static_cast<double>(v.get<int64_t>()), field))
+                    return "a whole number " + RangeText(field);
+                out.*ptr = static_cast<int>(v.get<int64_t>());
             } else if constexpr (std::is_same_v<T, bool>) {
                 if (!v.is_boolean())
                     return "true or false";
@@ -70,6 +92,9 @@ std::optional<std::string> Assign(const nlohmann::json& v, const Field& field, G
                 if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
                     !v[2].is_number())
                     return "an array of three numbers";
+                for (const auto& c : v)
+                    if (!InRange(c.get<double>(), field))
+                        return "an array of three numbers, each " + RangeText(field);
                 out.*ptr = glm::vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
             }
             return std::nullopt;
@@ -85,14 +110,17 @@ std::string GameConfig::ShippedPath() {
 
 bool GameConfig::Read(const std::string& path, bool requireAll, GameConfig& out,
                       std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = fmt::format("config: {}: cannot be opened", path);
+    // Editor data is a few kilobytes: a bigger file, a device or a pipe is not one.
+    std::string text, why;
+    if (!engine::ReadFileCapped(path, kMaxFileBytes, /*followLinks=*/true, text, why)) {
+        std::error_code ec;
+        error = std::filesystem::exists(path, ec)
+                    ? fmt::format("config: {}: {}", path,
+                                  why.starts_with("is larger") ? "is larger than 1 MB" : why)
+                    : fmt::format("config: {}: cannot be opened", path);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         error = fmt::format("config: {}: not valid JSON", path);
         return false;
@@ -130,6 +158,15 @@ bool GameConfig::Read(const std::string& path, bool requireAll, GameConfig& out,
                                 *expected);
             return false;
         }
+    }
+    // A level's total sizes the director's enemy table: beyond the limit a level cannot be
+    // built or played to its end.
+    LevelData roster;
+    roster.NPC_Spawn = next.NPC_Spawn;
+    roster.NPC_Type = next.NPC_Type;
+    if (auto tooMany = roster.TotalAboveLimit()) {
+        error = fmt::format("config: {}: field \"LevelData.NPC_Spawn\": {}", path, *tooMany);
+        return false;
     }
     out = next;
     return true;

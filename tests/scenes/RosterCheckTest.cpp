@@ -41,4 +41,14 @@ TEST(CheckRoster, BadConfigFileNamesTheField) {
                            ": field \"EnemyManager.EnemyWaitTime\" must be a number\n");
 }
 
+TEST(CheckRoster, ALevelTooBigToPlayIsRefusedNotPassed) {
+    const auto path = std::filesystem::temp_directory_path() / "ringbrawl-huge-roster.json";
+    std::ofstream(path) << R"({"LevelData": {"NPC_Spawn": "3,2147483647", "NPC_Type": "1,1"}})";
+    const ProgramRun run = RingBrawl("--check-roster --config " + path.string());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "ringbrawl: config: " + path.string() +
+                           ": field \"LevelData.NPC_Spawn\": level 2: spawn entry 2147483647 is "
+                           "above 256\n");
+}
+
 }  // namespace
