@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     int printedLevel = 1;
     double printedMoney = 0.0;
     Disk last = ReadDisk(a.dir);
-    int losses = 0, claims = 0, lines = 0;
+    int losses = 0, claims = 0, lines = 0, stalls = 0;
     const auto began = std::chrono::steady_clock::now();
     for (int k = 1; k <= a.kills; ++k) {
         const auto delay = std::chrono::milliseconds(delayMs(random));
@@ -234,8 +234,13 @@ int main(int argc, char** argv) {
         if (run.exitedByItself) {
             std::ifstream err(errFile);
             std::string text((std::istreambuf_iterator<char>(err)), {});
-            problems.push_back("the game ended by itself (" + run.how +
-                               "): " + text.substr(0, 400));
+            text = text.substr(text.size() > 300 ? text.size() - 300 : 0);
+            // A level that makes no progress ends the run with exit 1: a fault of the fight,
+            // not of saved state. It is counted and shown, and the next start plays on.
+            if (run.how == "exit 1" && text.find("made no progress") != std::string::npos)
+                ++stalls;
+            else
+                problems.push_back("the game ended by itself (" + run.how + "): " + text);
         }
         bool purchasedSince = false;
         for (const auto& line : run.lines) {
@@ -271,15 +276,15 @@ int main(int argc, char** argv) {
         losses += problems.empty() ? 0 : 1;
         last = now;
         if (k % 1000 == 0)
-            std::fprintf(stderr, "killsoak: %d kills, %d losses, level %d, %d claims\n", k, losses,
-                         now.level, claims);
+            std::fprintf(stderr, "killsoak: %d kills, %d losses, %d stalls, level %d, %d claims\n",
+                         k, losses, stalls, now.level, claims);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf(
-        "killsoak: %d kills, %d losses, %d claims printed, level %d and %.0f coins on "
-        "disk, %.0f s (seed %llu, folder %s)\n",
-        a.kills, losses, claims, last.level, last.money, seconds,
+        "killsoak: %d kills, %d losses, %d claims printed, %d runs ended by a level without "
+        "progress, level %d and %.0f coins on disk, %.0f s (seed %llu, folder %s)\n",
+        a.kills, losses, claims, stalls, last.level, last.money, seconds,
         static_cast<unsigned long long>(a.seed), a.dir.c_str());
     std::error_code ec;
     fs::remove(errFile, ec);
