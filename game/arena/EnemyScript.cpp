@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "game/arena/ArenaBounds.h"
 #include "game/arena/EnemyHealthUI.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/LevelProgress.h"
@@ -28,6 +29,8 @@ constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
 constexpr glm::vec3 kBack{0.0f, 0.0f, -1.0f};
 constexpr glm::vec3 kRight{1.0f, 0.0f, 0.0f};
 constexpr glm::vec3 kLeft{-1.0f, 0.0f, 0.0f};
+// Units per second an enemy off the ground falls back at.
+constexpr float kFallSpeed = 6.0f;
 
 glm::vec3 NormalizedOrZero(const glm::vec3& v) {
     const float len = glm::length(v);
@@ -51,14 +54,19 @@ void EnemyScript::Start() {
     playerCombat->OnTrajectory.AddListener([this](EnemyScript* t) { OnPlayerTrajectory(t); }, this);
     if (!isDummy)
         MovementRoutine = StartRoutine(MovementChoice());
-    WaitExtension::Wait(this, 0.1f, [this] {
-        const float level = static_cast<float>(LevelProgress::Instance->CurrentLevel);
-        health *= level;
-        totalHealth = health;
-        damage += damageInce * level;
-    });
+    WaitExtension::Wait(this, 0.1f, [this] { ScaleToLevel(); });
     if (isDummy)
         FacePlayer();
+}
+
+void EnemyScript::ScaleToLevel() {
+    if (scaled_)
+        return;
+    scaled_ = true;
+    const float level = static_cast<float>(LevelProgress::Instance->CurrentLevel);
+    health *= level;
+    totalHealth = health;
+    damage += damageInce * level;
 }
 
 void EnemyScript::OnDestroy() {
@@ -104,11 +112,20 @@ void EnemyScript::MoveEnemy(glm::vec3 direction) {
     animator->SetBool("Strafe", strafing);
     animator->SetFloat("StrafeDirection", NormalizedOrZero(direction).x, 0.2f, dt);
 
-    if (!isMoving)
+    // An enemy off the ground falls back onto it, moving or not.
+    const float fall = characterController->isGrounded() ? 0.0f : kFallSpeed * dt;
+    if (!isMoving) {
+        if (fall > 0.0f)
+            characterController->Move(glm::vec3{0.0f, -fall, 0.0f});
         return;
+    }
     const glm::vec3 self = transform().position();
     const glm::vec3 player = PlayerPosition();
-    const glm::vec3 toPlayer = NormalizedOrZero(player - self);
+    // Along the ground: a player above or below (mid-lunge, or knocked off the floor)
+    // must not draw the enemy up into the air or down through the floor.
+    glm::vec3 flatToPlayer = player - self;
+    flatToPlayer.y = 0.0f;
+    const glm::vec3 toPlayer = NormalizedOrZero(flatToPlayer);
     glm::vec3 move{0.0f};
     if (direction == kForward) {
         move = toPlayer;
@@ -119,7 +136,7 @@ void EnemyScript::MoveEnemy(glm::vec3 direction) {
     } else if (direction == kBack) {
         move = -transform().forward();
     }
-    characterController->Move(move * moveSpeed * dt);
+    characterController->Move(move * moveSpeed * dt - glm::vec3{0.0f, fall, 0.0f});
 
     if (isPreparingAttack && glm::distance(transform().position(), player) < 2.0f) {
         StopMoving();
@@ -166,7 +183,8 @@ void EnemyScript::PrepareAttack(bool active) {
 }
 
 void EnemyScript::Attack() {
-    engine::tween::Move(transform(), transform().position() + transform().forward(), 0.5f);
+    engine::tween::Move(transform(),
+                        ArenaBounds::Limit(transform().position() + transform().forward()), 0.5f);
     animator->SetTrigger("AirPunch");
 }
 
@@ -180,9 +198,9 @@ void EnemyScript::HitEvent() {
 void EnemyScript::SetRetreat() {
     StopEnemyRoutines();
     RetreatRoutine = StartRoutine(Retreat());
-    // Its handle is not kept, so nothing stops the limit; a retreat that ends by distance
-    // first still has it fire later, harmlessly, while no retreat is on.
-    StartRoutine(RetreatTimeLimit());
+    // A retreat that ends by distance first still has the limit fire later, harmlessly,
+    // while no retreat is on. The handle lets a lunge end both together.
+    retreatLimitRoutine_ = StartRoutine(RetreatTimeLimit());
 }
 
 engine::Routine EnemyScript::Retreat() {
@@ -193,20 +211,20 @@ engine::Routine EnemyScript::Retreat() {
     isMoving = true;
     co_await engine::WaitUntil{
         [this] { return glm::distance(transform().position(), PlayerPosition()) > 4.0f; }};
-    isRetreating = false;
-    StopMoving();
-    isWaiting = true;
-    MovementRoutine = StartRoutine(MovementChoice());
+    EndRetreat();
 }
 
 engine::Routine EnemyScript::RetreatTimeLimit() {
     co_await engine::WaitForSeconds{5.0f};
-    if (isRetreating) {
-        isRetreating = false;
-        StopMoving();
-        isWaiting = true;
-        MovementRoutine = StartRoutine(MovementChoice());
-    }
+    if (isRetreating)
+        EndRetreat();
+}
+
+void EnemyScript::EndRetreat() {
+    isRetreating = false;
+    StopMoving();
+    isWaiting = true;
+    MovementRoutine = StartRoutine(MovementChoice());
 }
 
 engine::Routine EnemyScript::Stun() {
@@ -223,10 +241,28 @@ void EnemyScript::OnPlayerCounter(EnemyScript* target) {
 void EnemyScript::OnPlayerTrajectory(EnemyScript* target) {
     if (target != this || !IsAlive())
         return;
-    StopAllRoutines();
+    // Every routine of its own stops, the retreat and its time limit included; a retreat
+    // in progress ends here, or the flag would stay up with nothing left to clear it and the
+    // director would never give the enemy a turn again. The level scaling is not one of
+    // these routines: it must run once whatever happens.
+    StopEnemyRoutines();
+    for (engine::RoutineHandle* h : {&RetreatRoutine, &retreatLimitRoutine_})
+        if (*h)
+            StopRoutine(*h);
+    isRetreating = false;
     isLockedTarget = true;
     PrepareAttack(false);
     StopMoving();
+}
+
+void EnemyScript::ReleaseLock() {
+    if (!isLockedTarget || !IsAlive())
+        return;
+    isLockedTarget = false;
+    isWaiting = true;
+    if (MovementRoutine)
+        StopRoutine(MovementRoutine);
+    MovementRoutine = StartRoutine(MovementChoice());
 }
 
 void EnemyScript::OnPlayerHit(EnemyScript* target) {
@@ -244,8 +280,10 @@ void EnemyScript::OnPlayerHit(EnemyScript* target) {
     if (health > 0.0f) {
         animator->SetTrigger("Hit");
         if (!isDummy)
-            engine::tween::Move(transform(), transform().position() - transform().forward() * 2.0f,
-                                0.2f)
+            // The knock-back stops at the ring's wall.
+            engine::tween::Move(
+                transform(),
+                ArenaBounds::Limit(transform().position() - transform().forward() * 2.0f), 0.2f)
                 .SetDelay(0.1f);
         StopMoving();
         return;
@@ -270,6 +308,8 @@ void EnemyScript::StopEnemyRoutines() {
     for (engine::RoutineHandle* h : {&PrepareAttackRoutine, &DamageRoutine, &MovementRoutine})
         if (*h)
             StopRoutine(*h);
+    // A stun cut short would leave the flag up for good and the director skipping the enemy.
+    isStunned = false;
 }
 
 void EnemyScript::Death() {

@@ -68,6 +68,9 @@ public:
     void HitEvent();
     void StopMoving();
     void StopEnemyRoutines();
+    /// The player's lunge at this enemy ended without its blow (cut short by a hit): it is
+    /// free again and goes back to circling.
+    void ReleaseLock();
     void Death();
     bool IsPreparingAttack() const { return isPreparingAttack; }
     bool IsLockedTarget() const { return isLockedTarget; }
@@ -87,6 +90,10 @@ private:
     engine::Routine Retreat();
     engine::Routine RetreatTimeLimit();
     engine::Routine Stun();
+    void EndRetreat();
+    void ScaleToLevel();
+    engine::RoutineHandle retreatLimitRoutine_;
+    bool scaled_ = false;
     void FacePlayer();
     void FinalBlowLaunch();
     glm::vec3 PlayerPosition() const;

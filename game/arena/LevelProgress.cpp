@@ -6,13 +6,17 @@
 #include "game/foundation/SaveSystem.h"
 #include "game/services/AnalyticsManager.h"
 
+#include <algorithm>
+
 namespace game {
 
 LevelProgress* LevelProgress::Instance = nullptr;
 
 void LevelProgress::Awake() {
     Instance = this;
-    CurrentLevel = SaveSystem::Load("Level", CurrentLevel);
+    // Levels count from 1: a stored 0 or below (a damaged or hand-edited store) would index
+    // the arena list before its start and scale the enemies to no health.
+    CurrentLevel = std::max(SaveSystem::Load("Level", CurrentLevel), 1);
 }
 
 void LevelProgress::OnDestroy() {

@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
+#include "game/arena/ArenaBounds.h"
 #include "game/arena/EnemyHealthUI.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/EnemyScript.h"
@@ -15,6 +16,7 @@
 #include "game/progression/PlayerHealth.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -125,10 +127,11 @@ engine::Routine CombatScript::AttackRoutine(float busySeconds) {
 }
 
 void CombatScript::MoveTorwardsTarget(EnemyScript* target, float duration) {
+    blowPending_ = target;
     OnTrajectory.Invoke(target);
     engine::Transform& self = transform();
     engine::tween::LookAt(self, target->transform().position(), kShortSeconds);
-    engine::tween::Move(self, TargetOffset(&target->transform()), duration);
+    engine::tween::Move(self, ArenaBounds::Limit(TargetOffset(&target->transform())), duration);
     if (EnemyHealthUI::Instance)
         EnemyHealthUI::Instance->SetHealth(&target->transform(),
                                            target->health / target->totalHealth);
@@ -192,7 +195,9 @@ void CombatScript::CounterCheck() {
     FireTrigger("Dodge");
     engine::Transform& self = transform();
     engine::tween::LookAt(self, lockedTarget->transform().position(), kShortSeconds);
-    engine::tween::Move(self, self.position() + lockedTarget->transform().forward(), kShortSeconds);
+    engine::tween::Move(self,
+                        ArenaBounds::Limit(self.position() + lockedTarget->transform().forward()),
+                        kShortSeconds);
     if (counterRoutine)
         StopRoutine(counterRoutine);
     counterRoutine = StartRoutine(CounterRoutine(kShortSeconds));
@@ -228,9 +233,12 @@ EnemyScript* CombatScript::ClosestCounterEnemy() {
 }
 
 void CombatScript::HitEvent() {
+    blowPending_ = nullptr;
     if (!lockedTarget || !lockedTarget->IsAlive() || enemyManager->AliveEnemyCount() == 0)
         return;
     OnHit.Invoke(lockedTarget);
+    // The strength was set when the attack started; the blow landing is what shakes.
+    detail::FireShake(impulseSource);
     HitManager* hits = HitManager::Instance;
     ParticleSystemScript* effect = hits && hits->CriticalDamage ? CriticalParticle : punchParticle;
     if (effect && punchPosition)
@@ -242,12 +250,21 @@ void CombatScript::HitEvent() {
 }
 
 void CombatScript::DamageEvent(float damage) {
+    // Nothing hurts a knocked-out player, and a blow that lands while the revive offer is
+    // open would open a second one over it.
+    PlayerHealth* health = PlayerHealth::Instance;
+    if (KO || (health && health->isOfferOpen()))
+        return;
+    // The hit reaction cuts the attack animation short, impact frame and all: the enemy
+    // lunged at would otherwise stay locked, frozen, until something else hit it.
+    if (EnemyScript* target = std::exchange(blowPending_, nullptr))
+        target->ReleaseLock();
     FireTrigger("Hit");
     if (damageRoutine)
         StopRoutine(damageRoutine);
     damageRoutine = StartRoutine(DamageRoutine());
     OnDmage.Invoke();
-    PlayerHealth::Instance->OnDamage(damage);
+    health->OnDamage(damage);
 }
 
 engine::Routine CombatScript::DamageRoutine() {

@@ -112,6 +112,7 @@ private:
     void FireTrigger(const std::string& trigger);
 
     std::string lastTrigger_;
+    EnemyScript* blowPending_ = nullptr;  // lunged at, impact frame not reached yet
 };
 
 }  // namespace game

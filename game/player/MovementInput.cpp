@@ -50,8 +50,12 @@ void MovementInput::Update() {
         return;
     InputMagnitude();
     isGrounded = controller->isGrounded();
-    if (!isGrounded)
-        verticalVel -= 1.0f;  // per frame, as the character has always fallen
+    // Per frame, as the character has always fallen; landing ends the fall, or the speed
+    // kept from one drop would push the character down ever harder for the whole level.
+    if (isGrounded)
+        verticalVel = 0.0f;
+    else
+        verticalVel -= 1.0f;
     moveVector = glm::vec3{0.0f, verticalVel * fallSpeed * engine::Time::deltaTime, 0.0f};
     controller->Move(moveVector);
 }

@@ -91,6 +91,7 @@ void PlayerHealth::OnDamage(float damage) {
         engine::ui::SliderTo(*SaveMeSlider, 0.0f, kOfferSeconds).SetRealTime();
     }
     ShowOffer(true);
+    offerOpen_ = true;
     SaveMeCheck = false;
     WaitExtension::Wait(this, kOfferSeconds, [this] { ExpiryCheck(); });
     Analytics("video_ads_available", "level_fail_recovered");
@@ -109,6 +110,7 @@ void PlayerHealth::SaveMeForAd() {
         return;
     SaveMeCheck = true;
     ShowOffer(false);
+    offerOpen_ = false;
     AdManager::Instance->ShowRewarded(
         [this] {
             WaitExtension::Wait(this, kReviveDelaySeconds, [] {
@@ -120,6 +122,7 @@ void PlayerHealth::SaveMeForAd() {
 }
 
 void PlayerHealth::SaveMeCancel() {
+    offerOpen_ = false;
     engine::Time::timeScale = 1.0f;
     HitPoints = 0.0f;
     ShowHitPoints(0.0f);

@@ -67,12 +67,15 @@ public:
 
     /// Damage of every enemy blow that reached the player in this level (statistics for the bot).
     float damageTaken() const { return damageTaken_; }
+    /// The revive offer waits for an answer.
+    bool isOfferOpen() const { return offerOpen_; }
 
 private:
     void ExpiryCheck();
     void ShowHitPoints(float value);
     void ShowOffer(bool show);
     float damageTaken_ = 0.0f;
+    bool offerOpen_ = false;
 };
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/TweenAnimation.h"
+#include "game/arena/ArenaBounds.h"
 #include "game/arena/CreateFloors.h"
 #include "game/arena/EnemyHealthUI.h"
 #include "game/arena/EnemyManager.h"
@@ -332,6 +333,9 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
     refs.floors->Create();
     // Parked out of the fight shot (behind the camera) until the last death moves it.
     floors.transform().SetPosition({0.0f, 0.0f, -40.0f});
+
+    // The ring every arena variant shares: the fight stays inside it, on the ground.
+    scene.CreateObject("ArenaBounds").AddComponent<ArenaBounds>();
 
     engine::SceneObject& director = scene.CreateObject("EnemyManager");
     auto* roster = director.AddComponent<LevelDataAsset>();

@@ -4,6 +4,7 @@
 #include "common/SceneFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
@@ -39,6 +40,7 @@ protected:
     engine::ui::TweenAnimation* warning = nullptr;
     int arenaCount = 4;
     int arenaChangeRate = 1;
+    bool withGround = true;
 
     static engine::Prefab Enemy(const std::string& name) {
         return {name, [](engine::SceneObject& root) { BuildEnemy(root, false); }};
@@ -73,6 +75,12 @@ protected:
                 scene.CreateObject("Current").AddComponent<engine::ui::TextLabel>();
             level->NextText = scene.CreateObject("Next").AddComponent<engine::ui::TextLabel>();
             level->progressor = scene.CreateObject("Bar").AddComponent<engine::ui::Progressor>();
+            // The ground the enemies stand on (an enemy off the ground falls).
+            if (withGround) {
+                engine::SceneObject& ground = scene.CreateObject("Ground");
+                ground.transform().localPosition = {0.0f, -0.5f, 0.0f};
+                ground.AddComponent<engine::BoxCollider>()->size = {60.0f, 1.0f, 60.0f};
+            }
             // A bare player at the origin: what the enemies listen to and walk at.
             engine::SceneObject& player = scene.CreateObject("Player");
             player.AddComponent<game::MovementInput>();

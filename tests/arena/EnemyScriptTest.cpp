@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/CameraTargetGroup.h"
+#include "player/FightFixture.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ TEST_F(EnemyScriptTest, StrikeMissesACounteringOrDistantPlayer) {
 }
 
 TEST_F(EnemyScriptTest, LastEnemyIsLaunchedAsARagdoll) {
+    withGround = false;  // the body drops freely until it is launched
     roster.NPC_Spawn = "2";
     roster.NPC_Type = "1";
     Start(1);
@@ -259,6 +261,125 @@ TEST_F(DeadEnemyTest, ABodyIgnoresBlowsLungesAndCounters) {
     EXPECT_EQ(body->transform().position(), bodyAt);
     // Another enemy still lives: nothing may run the final-blow launch on the body.
     EXPECT_TRUE(body->rb->isKinematic());
+}
+
+}  // namespace
+
+namespace {
+
+// The real game scene, the fight started from the menu and the HUD pressed as a player does.
+class EnemyFightTest : public testing_support::FightFixture {};
+
+TEST_F(EnemyFightTest, AnEnemyLungedAtWhileBackingAwayStillEndsItsRetreatAndAttacksAgain) {
+    Open(1);
+    StartFight();
+    KillAllBut({0});
+    game::EnemyScript* e = Enemy(0);
+    combat->transform().SetPosition(e->transform().position() - glm::vec3{1.5f, 0.0f, 0.0f});
+    Frames(1);
+    e->SetRetreat();  // what the director does when its strike is over
+    Seconds(1.6f);
+    ASSERT_TRUE(e->isRetreating);
+    Press(game::hud::kAttackButton);
+    ASSERT_EQ(combat->lockedTarget, e);
+    Seconds(5.0f - 1.6f);
+    EXPECT_FALSE(e->IsRetreating());
+    bool attacked = false;
+    for (int f = 0; f < 60 * 12 && !attacked; ++f) {
+        Frames(1);
+        attacked = e->isPreparingAttack;
+    }
+    EXPECT_TRUE(attacked);
+}
+
+TEST_F(EnemyFightTest, ALungeInTheFirstTenthOfASecondKeepsTheLevelScaling) {
+    Open(2);
+    Seconds(1.2f);
+    Press(game::menu::kPlayButton);
+    Press(game::hud::kAttackButton);  // the enemies spawned a frame or two ago
+    game::EnemyScript* e = combat->lockedTarget;
+    ASSERT_NE(e, nullptr);
+    Seconds(1.0f);
+    EXPECT_FLOAT_EQ(e->totalHealth, 6.0f);
+    EXPECT_FLOAT_EQ(e->damage, 1.4f);
+    EXPECT_FLOAT_EQ(e->health, 5.0f);  // one blow landed
+    for (int i = 1; i < 3; ++i)
+        EXPECT_FLOAT_EQ(Enemy(i)->totalHealth, 6.0f) << i;
+}
+
+TEST_F(EnemyFightTest, AStoredLevelBelowOneStartsLevelOne) {
+    for (int stored : {-5, 0}) {
+        SCOPED_TRACE(stored);
+        Open(stored);
+        StartFight();
+        Seconds(0.2f);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(Enemy(i)->health, 3.0f);
+            EXPECT_FLOAT_EQ(Enemy(i)->damage, 1.2f);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Fighters stay on the ground inside the ring however they are pushed.
+class ArenaBoundsTest : public EnemyFightTest {
+protected:
+    // The ring of the game scene: radius 8 about the origin, the ground at 0.
+    static bool Inside(const glm::vec3& p) {
+        return glm::length(glm::vec2{p.x, p.z}) <= 8.01f && p.y >= -0.01f;
+    }
+    void ExpectAllInside(int frame) {
+        EXPECT_TRUE(Inside(combat->transform().position())) << "player, frame " << frame;
+        for (const game::EnemyStruct& s : director->allEnemies) {
+            if (s.enemyScript->IsAlive()) {
+                EXPECT_TRUE(Inside(s.enemyScript->transform().position()))
+                    << "enemy, frame " << frame;
+            }
+        }
+    }
+};
+
+TEST_F(ArenaBoundsTest, BlowsDriveAnEnemyOnlyUpToTheWall) {
+    Open(10);  // 30 health: many blows, each a 2-unit knock-back
+    StartFight();
+    director->EnemyWait = engine::WaitForSeconds{1000.0f};
+    KillAllBut({0});
+    game::EnemyScript* e = Enemy(0);
+    for (int blow = 0; blow < 12; ++blow) {
+        Press(game::hud::kAttackButton);
+        for (int f = 0; f < 60; ++f) {
+            Frames(1);
+            ExpectAllInside(blow * 60 + f);
+        }
+    }
+    EXPECT_LT(e->health, e->totalHealth - 8.0f);
+    const float fromCentre =
+        glm::length(glm::vec2{e->transform().position().x, e->transform().position().z});
+    EXPECT_GT(fromCentre, 6.0f);  // it did reach the wall
+}
+
+TEST_F(ArenaBoundsTest, TheStickCannotWalkThePlayerOutAndAFallEndsOnTheFloor) {
+    Open(1);
+    StartFight();
+    director->EnemyWait = engine::WaitForSeconds{1000.0f};
+    KillAllBut({0});
+    HoldStick({-1.0f, 0.0f});
+    for (int f = 0; f < 60 * 6; ++f) {
+        Frames(1);
+        ExpectAllInside(f);
+    }
+    ReleaseStick();
+    // Below the floor: put back on it. Above it: falls back down.
+    combat->transform().SetPosition({0.0f, -3.0f, 0.0f});
+    Enemy(0)->transform().SetPosition({3.0f, 2.0f, 0.0f});
+    Frames(1);
+    EXPECT_GE(combat->transform().position().y, -0.01f);
+    Seconds(1.0f);
+    EXPECT_NEAR(combat->transform().position().y, 0.0f, 0.05f);
+    EXPECT_NEAR(Enemy(0)->transform().position().y, 0.0f, 0.05f);
 }
 
 }  // namespace

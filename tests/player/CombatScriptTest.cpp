@@ -2,11 +2,14 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/CameraBrain.h"
 #include "engine/render/ImpulseSource.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIContainer.h"
 #include "game/player/EnemyDetection.h"
 #include "game/player/MovementInput.h"
+#include "game/progression/LevelComplete.h"
 #include "player/FightFixture.h"
 
 #include <glm/geometric.hpp>
@@ -274,6 +277,59 @@ TEST_F(DeadTargetTest, APressWithTheStickOnTheLivingNeverLungesAtTheBody) {
     EXPECT_FLOAT_EQ(first->health, bodyHealth);
     EXPECT_GT(hits->ComboCounter, combo);
     ReleaseStick();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CombatScriptTest, AKnockedOutPlayerTakesNoBlowAndGetsOneOffer) {
+    Begin();
+    director->EnemyWait = engine::WaitForSeconds{1000.0f};
+    ads->FinishInit(true);
+    ads->rewarded.FinishLoad();
+    Frames(1);
+    combat->DamageEvent(5.0f);
+    ASSERT_TRUE(health->SaveMeUI->visible());
+    Press(game::hud::kDeclineButton);
+    ASSERT_TRUE(combat->KO);
+    const float taken = health->damageTaken();
+    // A strike already under way lands after the knock-out.
+    game::EnemyScript* e = Enemy(0);
+    e->transform().SetPosition(combat->transform().position() + glm::vec3{0.0f, 0.0f, 1.0f});
+    e->HitEvent();
+    Frames(1);
+    EXPECT_FALSE(health->SaveMeUI->visible());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(health->damageTaken(), taken);
+    Seconds(2.2f);
+    EXPECT_TRUE(game::LevelComplete::Instance->gameover);
+}
+
+TEST_F(CombatScriptTest, AnAttackCutShortByABlowReleasesItsTarget) {
+    Begin(3);
+    director->EnemyWait = engine::WaitForSeconds{1000.0f};
+    Press(kAttackButton);
+    game::EnemyScript* e = combat->lockedTarget;
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->isLockedTarget);
+    Seconds(0.1f);              // before the impact frame
+    combat->DamageEvent(0.5f);  // the "Hit" reaction cuts the attack animation short
+    Seconds(1.5f);
+    EXPECT_FLOAT_EQ(e->health, e->totalHealth);  // the blow was lost
+    EXPECT_FALSE(e->isLockedTarget);
+}
+
+TEST_F(CombatScriptTest, ALandedBlowShakesTheCamera) {
+    Begin(3);
+    director->EnemyWait = engine::WaitForSeconds{1000.0f};
+    Press(kAttackButton);
+    float strongest = 0.0f;
+    for (int f = 0; f < 60; ++f) {
+        Frames(1);
+        strongest = std::max(strongest, glm::length(engine::CameraBrain::ShakeOffset()));
+    }
+    EXPECT_GT(strongest, 0.0f);
 }
 
 }  // namespace

@@ -106,12 +106,20 @@ TEST_F(MovementInputTest, ReleaseStopsAtOnceAndTheAnimationFloatDecays) {
     EXPECT_FLOAT_EQ(anim->GetFloat("InputMagnitude"), 0.0f);
 }
 
-TEST_F(MovementInputTest, FallSpeedGrowsPerFrameAndIsKeptAfterLanding) {
+TEST_F(MovementInputTest, FallSpeedGrowsPerFrameAndEndsOnLanding) {
     Build({0.0f, 0.0f, 0.0f}, false);
     input->verticalVel = 0.0f;
     Frames(10);
     EXPECT_FLOAT_EQ(input->verticalVel, -10.0f);
     EXPECT_NEAR(input->moveVector.y, -10.0f * 0.2f * engine::Time::deltaTime, 1e-5f);
+
+    // Dropped from a height onto a floor, it lands and stands with no fall speed left.
+    Build({0.0f, 0.0f, 0.0f});
+    input->transform().SetPosition({0.0f, 2.0f, 0.0f});
+    Frames(120);
+    EXPECT_NEAR(Position().y, 0.0f, 0.05f);
+    EXPECT_TRUE(input->isGrounded);
+    EXPECT_FLOAT_EQ(input->verticalVel, 0.0f);
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ void SetShakeGain(engine::ImpulseSource* source, float gain) {
     if (source)
         source->impulseDefinition.amplitudeGain = gain;
 }
+void FireShake(engine::ImpulseSource* source) {
+    if (source)
+        source->GenerateImpulse();
+}
 void SetCameraActive(engine::VirtualCamera* cam, bool active) {
     if (cam)
         cam->gameObject().SetActive(active);

@@ -27,6 +27,7 @@ void SetFloatDamped(engine::Animator* animator, const std::string& name, float v
 void JoinGroup(engine::CameraTargetGroup* group, engine::Transform& t, float weight, float radius);
 void LeaveGroup(engine::CameraTargetGroup* group, engine::Transform& t);
 void SetShakeGain(engine::ImpulseSource* source, float gain);
+void FireShake(engine::ImpulseSource* source);
 void SetCameraActive(engine::VirtualCamera* cam, bool active);
 void PlayOneShot(engine::AudioSource* source, engine::AudioClip* clip);
 void PlayParticle(engine::ParticleSystem* particle);
