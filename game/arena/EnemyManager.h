@@ -59,6 +59,9 @@ public:
     /// Scene wiring: raised once, when the level's last enemy dies (or at once when the
     /// level has no enemy to spawn). The results screen binds to it.
     engine::Event<> OnLevelWon;
+    /// Scene wiring: raised when the last enemy's body is launched up the floor column,
+    /// the end of the final blow that the results screen waits for.
+    engine::Event<> OnLastEnemyLaunched;
 
     void Awake() override;
     void Start() override;

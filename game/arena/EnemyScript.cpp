@@ -349,6 +349,7 @@ void EnemyScript::FinalBlowLaunch() {
                     static_cast<float>(HitManager::Instance->LastHitCurrentUpgrade));
     WaitExtension::Wait(this, 1.0f, [this, force] {
         rb->AddForce(glm::vec3{0.0f, force, 0.0f}, engine::ForceMode::Force);
+        enemyManager->OnLastEnemyLaunched.Invoke();
         WaitExtension::Wait(this, 3.0f, [this] {
             rb->SetConstraints(engine::RigidbodyConstraints::None);
             CombatScript::Instance->LastHit = false;

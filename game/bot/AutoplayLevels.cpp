@@ -127,7 +127,6 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
         bool decided = false;
         bool settled = false;
         bool videoTapped = false;
-        double videoTappedAt = 0.0;
         double lastProgress = engine::Time::unscaledTime;
         const double levelStart = engine::Time::time;
         ProgressWatch progress;
@@ -211,18 +210,16 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
             } else if (Visible("Results", "RateUs")) {
                 fingers.Tap(menu::kRateNoButton);  // never opens a browser from a bot
             } else if (!videoTapped && Visible("Results", "Rewardx") &&
-                       AdManager::IsRewardedReady() && lc->CurrentReward > 0) {
+                       AdManager::IsRewardedReady()) {
                 // The seed picks whether to take the video while one is ready.
                 if (choices() % 2 == 0) {
                     if (fingers.Tap(menu::kVideoButton)) {
                         videoTapped = out.tookVideo = true;
-                        videoTappedAt = now;
                     }
                 } else {
                     videoTapped = true;  // decided against it for this level
                 }
-            } else if (Visible("Results", "Claim") && lc->CurrentReward > 0 &&
-                       (!out.tookVideo || lc->RewardCheck || now - videoTappedAt > 10.0)) {
+            } else if (Visible("Results", "Claim")) {
                 if (fingers.Tap(menu::kClaimButton))
                     settled = true;
             }

@@ -57,8 +57,10 @@ void LevelComplete::OnDestroy() {
     if (Instance == this)
         Instance = nullptr;
     // The façade outlives the scene: a multiplier video closed early must not call us later.
-    if (AdManager::Instance)
+    if (AdManager::Instance) {
         AdManager::Instance->RewardedAdCompleted.RemoveListenersOf(this);
+        AdManager::Instance->RewardedAdEnded.RemoveListenersOf(this);
+    }
 }
 
 void LevelComplete::Start() {
@@ -92,16 +94,19 @@ void LevelComplete::ShowLevelComplete() {
 }
 
 void LevelComplete::ShowUI(int score) {
+    // The reward is known before the screen shows: a claim in its first second pays it too.
+    CurrentReward = score;
     SimpleRewardText->text = "";
     MainMenu::Instance->ShowView(LevelCompleteView);
     WaitExtension::Wait(this, 1.0f, [this, score] {
-        CurrentReward = score;
         MainMenu::Instance->TextCounter(0.0f, static_cast<float>(score), SimpleRewardText, "0#");
         Particles(CoinParticleSystem).Emit(CurrentReward / 10);
     });
 }
 
 void LevelComplete::Show2xReward() {
+    if (claimed_)
+        return;  // the offer ends with the claim
     if (AdManager::Instance && AdManager::IsRewardedReady()) {
         RewardxView->Show();
         return;
@@ -132,6 +137,9 @@ engine::ui::TweenAnimation* LevelComplete::NeedleAnimation() const {
 }
 
 void LevelComplete::ShowVideo() {
+    if (claimed_ || videoPending_)
+        return;
+    videoPending_ = true;
     if (engine::ui::TweenAnimation* swing = NeedleAnimation())
         swing->Kill();
     if (!RewardXValue.empty()) {
@@ -143,14 +151,27 @@ void LevelComplete::ShowVideo() {
     Analytics([](AnalyticsManager& a) { a.CustomEvent("video_ads_started", "levelup_reward"); });
     WaitExtension::Wait(this, 1.0f, [this] {
         RewardxView->Hide();
-        if (!AdManager::Instance)
+        if (!AdManager::Instance || !AdManager::IsRewardedReady()) {
+            VideoEnded();  // nothing to watch after all
             return;
+        }
         AdManager::Instance->RewardedAdCompleted.AddListener([this] { VideoReward(); }, this);
+        AdManager::Instance->RewardedAdEnded.AddListener([this] { VideoEnded(); }, this);
         AdManager::Instance->ShowRewarded();
     });
 }
 
+void LevelComplete::VideoEnded() {
+    if (AdManager::Instance)
+        AdManager::Instance->RewardedAdEnded.RemoveListenersOf(this);
+    videoPending_ = false;
+    if (claimed_ && !paid_)
+        Pay();  // the claim that waited for the video, with whatever it brought
+}
+
 void LevelComplete::VideoReward() {
+    if (paid_)
+        return;  // a reward no one would collect is not counted up
     RewardCheck = true;
     if (AdManager::Instance)
         AdManager::Instance->RewardedAdCompleted.RemoveListenersOf(this);
@@ -167,6 +188,15 @@ void LevelComplete::OnClaim() {
     claimed_ = true;
     if (ClaimButton)
         ClaimButton->interactable = false;
+    if (RewardxView && RewardxView->visible())
+        RewardxView->Hide();
+    // A multiplier video on its way is waited for: the claim pays what it brings.
+    if (!videoPending_)
+        Pay();
+}
+
+void LevelComplete::Pay() {
+    paid_ = true;
     if (ParticleForce) {
         if (engine::Transform* coins = Particles(CoinParticleSystem).parent())
             ParticleForce->transform().SetParent(coins, true);
@@ -180,8 +210,6 @@ void LevelComplete::OnClaim() {
         MoneyManager::Instance->AddMoney(static_cast<float>(CurrentReward));
         SaveSystem::Save("Level", level + 1);
     }
-    if (RewardxView && RewardxView->visible())
-        RewardxView->Hide();
     WaitExtension::Wait(this, 1.0f, [this] { OnNext(); });
     Analytics([level](AnalyticsManager& a) { a.CompleteLevel(level); });
 }

@@ -71,7 +71,13 @@ public:
 
 private:
     engine::ui::TweenAnimation* NeedleAnimation() const;
-    bool claimed_ = false;
+    /// Pays `CurrentReward`, saves the next level and leaves for it.
+    void Pay();
+    /// The multiplier video closed or never opened; a claim that waited for it is paid.
+    void VideoEnded();
+    bool claimed_ = false;       // the claim was tapped
+    bool paid_ = false;          // the reward reached the wallet
+    bool videoPending_ = false;  // the multiplier video was asked for and has not ended
 };
 
 }  // namespace game

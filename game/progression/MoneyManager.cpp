@@ -35,7 +35,14 @@ void MoneyManager::OnDestroy() {
 }
 
 void MoneyManager::Start() {
-    Money = SaveSystem::Load("Money", Money);
+    const float saved = SaveSystem::Load("Money", Money);
+    // A damaged balance would spread through every sum and save; it counts as none.
+    if (!std::isfinite(saved) || saved < 0.0f) {
+        RB_LOG_WARN("wallet: the saved balance {} is damaged; it reads as 0", saved);
+        Money = 0.0f;
+    } else {
+        Money = saved;
+    }
     if (MainMenu::Instance)
         MainMenu::Instance->TextCounter(0.0f, Money, MoneyText, Format);
     WaitExtension::Wait(this, 1.0f, [this] { OnMoneyChange(); });

@@ -129,6 +129,46 @@ UpgradeRow UpgradePanel(SceneObject& shop, const std::string& name, const char* 
     return row;
 }
 
+/// Calls up the results of a won level once its final blow has played out: the slow motion,
+/// the body's launch and a moment of the after-fight camera. Shown any earlier, the results
+/// would cover the finish and count the reward before the last hit's combo.
+class ResultsAfterFinalBlow : public engine::Component {
+public:
+    static constexpr float kAfterLaunchSeconds = 1.5f;
+    // A launch that never comes (the body gone) must not keep the results away for ever.
+    static constexpr float kLaunchTimeoutSeconds = 6.0f;
+
+    void Bind(EnemyManager* director, LevelComplete* results, SceneObject* finalBlowCamera) {
+        results_ = results;
+        finalBlowCamera_ = finalBlowCamera;
+        director->OnLastEnemyLaunched.AddListener([this] { launched_ = true; }, this);
+        director->OnLevelWon.AddListener(
+            [this, director] {
+                // A level with nothing to fight has no final blow to wait for.
+                if (director->allEnemies.empty())
+                    results_->ShowLevelComplete();
+                else
+                    StartRoutine(AfterFinalBlow());
+            },
+            this);
+    }
+
+private:
+    engine::Routine AfterFinalBlow() {
+        const double giveUpAt = engine::Time::time + kLaunchTimeoutSeconds;
+        co_await engine::WaitUntil{
+            [this, giveUpAt] { return launched_ || engine::Time::time >= giveUpAt; }};
+        co_await engine::WaitForSeconds{kAfterLaunchSeconds};
+        co_await engine::WaitUntil{
+            [this] { return !finalBlowCamera_ || !finalBlowCamera_->activeSelf(); }};
+        results_->ShowLevelComplete();
+    }
+
+    LevelComplete* results_ = nullptr;
+    SceneObject* finalBlowCamera_ = nullptr;
+    bool launched_ = false;
+};
+
 /// One render-pipeline settings object for the process, applied to the renderer.
 RenderPipelineAsset& Pipeline() {
     static auto* asset = [] {
@@ -373,7 +413,9 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     lc->ParticleForce = &attractor;
 
     if (refs.enemyManager)
-        refs.enemyManager->OnLevelWon.AddListener([lc] { lc->ShowLevelComplete(); }, lc);
+        scene.CreateObject("ResultsAfterFinalBlow")
+            .AddComponent<ResultsAfterFinalBlow>()
+            ->Bind(refs.enemyManager, lc, refs.lastHitCamera);
 
     // Black screen over everything; it lifts 1 s after start, and then the boosters decide.
     ui::UIView& black = View(canvas, "Menu", "BlackScreen", true, {0.0f, 0.0f, 0.0f, 1.0f});

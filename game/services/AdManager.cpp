@@ -67,6 +67,11 @@ void AdManager::Reward() {
     });
 }
 
+void AdManager::RewardedEnded() {
+    // Same delay as the reward, started after it: the reward action always runs first.
+    WaitExtension::Wait(this, kRewardDelaySeconds, [this] { RewardedAdEnded.Invoke(); });
+}
+
 void AdManager::ShowBanner() {
     if (BannerShowing) {
         if (NuvraAdsManager::Instance)

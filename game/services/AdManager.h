@@ -17,6 +17,9 @@ public:
     static AdManager* Instance;
 
     engine::Action RewardedAdCompleted;
+    /// Raised once a rewarded ad has closed or failed to open, after its reward action (if
+    /// it earned one) has run: a caller waiting on the ad knows it will get nothing more.
+    engine::Action RewardedAdEnded;
     bool Banner = true;
     int32_t Interstitial = -1;
     bool TempBreak = false;
@@ -35,6 +38,8 @@ public:
     void ShowRewarded(std::function<void()> callback, const void* owner = nullptr);
     void ShowRewarded();
     void Reward();
+    /// The rewarded ad closed or failed to open (the adapter calls it).
+    void RewardedEnded();
     void ShowBanner();
     void HideBanner();
     void OnRemoteConfigsUpdatedEvent(bool banner, int32_t insterstitial);

@@ -269,10 +269,14 @@ void NuvraAdsManager::OnRewardAdOpenFailedEvent(const AdError& error) {
     RB_LOG_INFO("[Nuvra] OnRewardAdOpenFailedEvent event received with error: {}",
                 error.ToString());
     RequestRewardedAds();
+    if (AdManager::Instance)
+        AdManager::Instance->RewardedEnded();
 }
 void NuvraAdsManager::OnRewardAdClosedEvent() {
     RB_LOG_INFO("[Nuvra] OnRewardAdClosedEvent event received");
     RequestRewardedAds();
+    if (AdManager::Instance)
+        AdManager::Instance->RewardedEnded();
 }
 void NuvraAdsManager::OnRewardAdEarnedEvent() {
     RB_LOG_INFO("[Nuvra] OnRewardAdEarnedEvent event received");
