@@ -1,7 +1,7 @@
 #pragma once
 // Base of every behaviour. The frame loop calls the virtual moments below; see
 // SceneObject for the activation rules.
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <cstdint>
 #include <vector>

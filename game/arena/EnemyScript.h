@@ -2,7 +2,7 @@
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <glm/glm.hpp>
 

@@ -2,7 +2,7 @@
 // Pops the characters of a label that changed since the last look: a counter going from
 // 120 to 125 pops only its last digit.
 #include "engine/core/Component.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/CharTweener.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <vector>
 
