@@ -3,7 +3,7 @@
 // and a rewarded ad loaded, requests the banner and the app-open ad, and hands every
 // earned reward to the ad façade.
 #include "engine/core/Component.h"
-#include "engine/platform/ads/AdsSdk.h"
+#include "engine/ads/AdsSdk.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "common/SceneFixture.h"
 #include "engine/platform/Preferences.h"
-#include "engine/platform/ads/AdsSdk.h"
+#include "engine/ads/AdsSdk.h"
 #include "game/bot/AutoplayLevels.h"
 #include "game/foundation/SaveSystem.h"
 

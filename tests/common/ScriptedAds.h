@@ -1,7 +1,7 @@
 #pragma once
 // An ad backend that does nothing by itself: each SDK event fires when the test says.
 // Install it before the adapter starts; it records what the game asked for.
-#include "engine/platform/ads/AdsSdk.h"
+#include "engine/ads/AdsSdk.h"
 
 #include <deque>
 #include <memory>

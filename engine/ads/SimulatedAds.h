@@ -4,7 +4,7 @@
 // only when watched to the end, and a privacy dialog is asked on the first initialisation.
 // Every wait runs on real (unscaled) time: game time stands still while an ad is open.
 #include "engine/core/Engine.h"
-#include "engine/platform/ads/AdsSdk.h"
+#include "engine/ads/AdsSdk.h"
 
 #include <cstdint>
 #include <functional>

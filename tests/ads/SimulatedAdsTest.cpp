@@ -2,7 +2,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Preferences.h"
-#include "engine/platform/ads/SimulatedAds.h"
+#include "engine/ads/SimulatedAds.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIButton.h"

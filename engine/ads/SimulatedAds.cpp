@@ -1,4 +1,4 @@
-#include "engine/platform/ads/SimulatedAds.h"
+#include "engine/ads/SimulatedAds.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
