@@ -8,10 +8,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
-#include "engine/render/gl/FrameTimer.h"
-#include "engine/render/gl/RenderSystem.h"
+#include "engine/render/FrameTimer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UiSystem.h"
 #include "game/bot/Bot.h"
@@ -77,7 +79,8 @@ int RunWindowed(const Options& options) {
                      screenshot ? "" : " (is DISPLAY set? --headless and --screenshot need none)");
         return 1;
     }
-    auto render = std::make_unique<engine::RenderSystem>(*window);
+    auto render = std::make_unique<engine::RenderSystem>(
+        *window, engine::gl::GlRenderer::Create(window->isGles()));
     if (!render->ok()) {
         std::fprintf(stderr, "ringbrawl: the renderer did not start\n");
         return 1;
@@ -96,7 +99,7 @@ int RunWindowed(const Options& options) {
                 break;
         }
     };
-    engine::ui::Screen::size = glm::vec2(window->drawableSize());
+    engine::Screen::size = glm::vec2(window->drawableSize());
     // Sound only in a real window; screenshots and headless runs stay silent.
     if (!screenshot)
         engine::AudioEngine::Get().OpenDevice();
@@ -125,7 +128,7 @@ int RunWindowed(const Options& options) {
         window->PollEvents();
         if (engine.quitRequested())
             break;
-        engine::ui::Screen::size = glm::vec2(window->drawableSize());
+        engine::Screen::size = glm::vec2(window->drawableSize());
         const double now = engine::Window::Now();
         // Screenshots step a fixed frame so the same command gives the same picture.
         const float dt = screenshot ? kFixedFrame : float(std::clamp(now - last, 0.0, 0.25));

@@ -2,7 +2,6 @@
 // fighters: a player and N enemies on the rigid-part skeleton, a camera brain framing them
 // all, and their hit effects.
 #include "engine/anim/Animator.h"
-#include "engine/anim/BrawlerClips.h"
 #include "engine/anim/Humanoid.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -11,6 +10,7 @@
 #include "engine/render/CameraTargetGroup.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/content/BrawlerClips.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +40,7 @@ Fight Build(int enemies) {
 
         engine::SceneObject& player = s.CreateObject("Player");
         engine::BuildHumanoid(player);
-        f.player = player.AddComponent<engine::Animator>(&engine::brawler::PlayerController());
+        f.player = player.AddComponent<engine::Animator>(&game::brawler::PlayerController());
         group->AddMember(&player.transform(), 1, 0);
         for (int i = 0; i < enemies; ++i) {
             engine::SceneObject& o = s.CreateObject("Enemy");
@@ -48,7 +48,7 @@ Fight Build(int enemies) {
             o.transform().SetPosition({5 * std::cos(a), 0, 5 * std::sin(a)});
             engine::BuildHumanoid(o);
             f.enemies.push_back(
-                o.AddComponent<engine::Animator>(&engine::brawler::EnemyController()));
+                o.AddComponent<engine::Animator>(&game::brawler::EnemyController()));
             group->AddMember(&o.transform(), 1, 1);
         }
         for (int i = 0; i < 3; ++i) {

@@ -2,8 +2,8 @@
 // a fight-sized scene of ten rigid-part characters in an arena, particles and a HUD, at
 // 1280x720, 600 frames, reported as median and p99 from the renderer's own frame timer.
 #include "engine/platform/Window.h"
-#include "engine/render/gl/Font.h"
-#include "engine/render/gl/FrameTimer.h"
+#include "engine/render/Font.h"
+#include "engine/render/FrameTimer.h"
 #include "engine/render/gl/GlRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +16,7 @@ namespace {
 
 float gScale = 1.0f;
 
-using engine::gl::PrimitiveShape;
+using engine::PrimitiveShape;
 
 struct Part {
     PrimitiveShape shape;
@@ -46,7 +46,7 @@ const Part kCharacter[] = {
     {PrimitiveShape::Cylinder, {0.5f, 0.9f, -0.3f}, {0.06f, 0.45f, 0.06f}, {0.5f, 0.35f, 0.2f, 1}},
 };
 
-void DrawFrame(engine::gl::GlRenderer& r, glm::ivec2 size, float t, const engine::gl::Font* font,
+void DrawFrame(engine::gl::GlRenderer& r, glm::ivec2 size, float t, const engine::Font* font,
                uint32_t fontTexture) {
     r.BeginFrame(size, gScale);
     const glm::vec3 eye{0, 7.5f, -10.5f};
@@ -54,11 +54,11 @@ void DrawFrame(engine::gl::GlRenderer& r, glm::ivec2 size, float t, const engine
         glm::lookAtLH(eye, glm::vec3(0, 0.8f, 0), glm::vec3(0, 1, 0)),
         glm::perspectiveLH_NO(glm::radians(45.0f), float(size.x) / float(size.y), 0.3f, 120.0f),
         eye);
-    engine::gl::Surface ground;
+    engine::Surface ground;
     ground.color = {0.55f, 0.7f, 0.45f, 1};
     ground.outline = false;
     r.DrawMesh(PrimitiveShape::Cylinder, glm::scale(glm::mat4(1), {16, 0.05f, 16}), ground);
-    engine::gl::Surface stone;
+    engine::Surface stone;
     stone.color = {0.7f, 0.68f, 0.62f, 1};
     for (int i = 0; i < 12; ++i) {
         const float a = float(i) / 12.0f * 6.2831853f;
@@ -75,14 +75,14 @@ void DrawFrame(engine::gl::GlRenderer& r, glm::ivec2 size, float t, const engine
         const glm::mat4 root =
             glm::rotate(glm::translate(glm::mat4(1), pos), -a, glm::vec3(0, 1, 0));
         for (const Part& p : kCharacter) {
-            engine::gl::Surface s;
+            engine::Surface s;
             s.color = p.color;
             s.outline = p.scale.x > 0.11f;
             r.DrawMesh(p.shape, glm::scale(glm::translate(root, p.offset), p.scale), s);
         }
         r.DrawBlobShadow(pos, 0.7f, 0.4f);
     }
-    std::vector<engine::gl::Billboard> sparks;
+    std::vector<engine::Billboard> sparks;
     for (int i = 0; i < 40; ++i)
         sparks.push_back(
             {{std::sin(float(i) + t) * 1.5f, 1.2f + 0.02f * float(i), std::cos(float(i) * 1.3f)},
@@ -101,7 +101,7 @@ void DrawFrame(engine::gl::GlRenderer& r, glm::ivec2 size, float t, const engine
         float x = 40;
         const float k = 48.0f / font->bakeSize();
         for (const char* ch = "COMBO x12"; *ch; ++ch) {
-            const engine::gl::Glyph* g = font->Find(uint32_t(*ch));
+            const engine::Glyph* g = font->Find(uint32_t(*ch));
             const glm::vec2 mn{x + g->offset.x * k, 300 + g->offset.y * k};
             const glm::vec2 mx = mn + g->size * k;
             r.UiQuad({mn, {mx.x, mn.y}, mx, {mn.x, mx.y}},
@@ -129,18 +129,17 @@ void BM_RenderFightFrame720p(benchmark::State& state) {
         state.SkipWithError("renderer did not start");
         return;
     }
-    const engine::gl::Font* font =
-        engine::gl::Font::Shared(engine::gl::FindFontFile(engine::gl::FontRole::Title));
+    const engine::Font* font = engine::Font::Shared(engine::FindFontFile(engine::FontRole::Title));
     const uint32_t fontTexture =
         font ? r->CreateAlphaTexture(font->atlasWidth(), font->atlasHeight(), font->atlas().data())
              : 0;
     gScale = float(state.range(0)) / 100.0f;
-    engine::gl::FrameTimer timer;
+    engine::FrameTimer timer;
     float t = 0;
     for (auto _ : state) {
         const double start = engine::Window::Now();
         DrawFrame(*r, window->drawableSize(), t, font, fontTexture);
-        window->Present();  // finishes the GL work offscreen
+        r->Finish();  // offscreen there is no swap to wait on
         timer.AddSample(engine::Window::Now() - start);
         t += 1.0f / 60.0f;
     }
@@ -163,15 +162,16 @@ BENCHMARK(BM_RenderFightFrame720p)
 // an arena, drawn by the render system from its camera, stepped like the game (physics
 // off, animation and particles on). The frame timer spans whole frames.
 #include "engine/anim/Animator.h"
-#include "engine/anim/BrawlerClips.h"
 #include "engine/anim/Humanoid.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/HumanoidBody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/gl/PngWriter.h"
-#include "engine/render/gl/RenderSystem.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/RenderSystem.h"
+#include "game/content/BrawlerClips.h"
 
 #include <cstdlib>
 
@@ -239,8 +239,8 @@ void BuildFightScene(engine::Scene& scene) {
                               {0, -p.lowerArmLength, 0.2f},
                               engine::EulerToQuat({90, 0, 0})},
             Paint("bench-wood", {0.55f, 0.36f, 0.2f, 1}));
-        auto* anim = f.AddComponent<engine::Animator>(c == 0 ? &engine::brawler::PlayerController()
-                                                             : &engine::brawler::EnemyController());
+        auto* anim = f.AddComponent<engine::Animator>(c == 0 ? &game::brawler::PlayerController()
+                                                             : &game::brawler::EnemyController());
         if (c > 0) {
             anim->SetBool("Strafe", true);
             anim->SetFloat("StrafeDirection", c % 2 ? 1.0f : -1.0f);
@@ -266,7 +266,8 @@ void BM_RenderSystemFight720p(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    auto render = std::make_unique<engine::RenderSystem>(*window);
+    auto render = std::make_unique<engine::RenderSystem>(
+        *window, engine::gl::GlRenderer::Create(window->isGles()));
     engine::Engine& engine = engine::Engine::Get();
     engine.Reset(1);
     engine.AddSystem(render.get());

@@ -2,17 +2,17 @@
 // Builds the rigid-part skeleton under a character's root object: child scene objects named
 // "Hips", "Spine", "Head", "UpperArm.L", … "LowerLeg.R" (see kHumanBoneNames). Each bone's
 // origin is its joint; arms and legs hang along −y, the spine and head rise along +y, the
-// character faces +z with its feet at the root's origin.
+// character faces +z with its feet at the root's origin. Its drawn body is in
+// engine/render/HumanoidBody.h.
 #include "engine/anim/AnimationClip.h"
-#include "engine/render/MeshRenderer.h"
+
+#include <glm/vec3.hpp>
 
 #include <array>
 
 namespace engine {
 
-class Material;
 class SceneObject;
-class SkinnedMeshRenderer;
 
 struct HumanoidProportions {
     float upperLegLength = 0.42f;
@@ -37,21 +37,5 @@ struct HumanoidBones {
 
 /// Makes the eleven bone objects under `root` in their rest pose.
 HumanoidBones BuildHumanoid(SceneObject& root, const HumanoidProportions& p = {});
-
-/// The drawn part of a bone, in the bone's local space (a capsule along the limb, a sphere
-/// for the head, a box for the hips).
-struct HumanoidPartShape {
-    MeshPrimitive primitive = MeshPrimitive::Capsule;
-    glm::vec3 size{1.0f};
-    glm::vec3 center{0.0f};
-};
-HumanoidPartShape PartShape(HumanBone bone, const HumanoidProportions& p);
-
-/// Adds a SkinnedMeshRenderer to `root` with one part per bone. Material slot 0 is the skin
-/// (torso, limbs, head) and slot 1 the lower body (hips and legs), both set to `skin` unless
-/// `trousers` is given.
-SkinnedMeshRenderer* AddHumanoidBody(SceneObject& root, const HumanoidBones& bones,
-                                     const HumanoidProportions& p, Material* skin,
-                                     Material* trousers = nullptr);
 
 }  // namespace engine

@@ -5,7 +5,6 @@
 #include "engine/platform/Input.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
 
@@ -122,12 +121,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     win->window_ = w;
     win->context_ = ctx;
     win->offscreen_ = options.offscreen;
-    win->gles_ = gles || !epoxy_is_desktop_gl();
-    win->glVersion_ = epoxy_gl_version();
+    win->gles_ = gles;
     Input::Reset();
-    RB_LOG_INFO("window: {} {} on {} ({})", win->gles_ ? "OpenGL ES" : "OpenGL",
-                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+    RB_LOG_INFO("window: an {} context on {}", gles ? "OpenGL ES" : "OpenGL",
                 SDL_GetCurrentVideoDriver());
     return win;
 }
@@ -160,13 +156,9 @@ double Window::Now() {
 }
 
 void Window::Present() {
-    // Offscreen there is no swap to wait on; finishing keeps frame times honest and bounds
-    // the work queued in the driver.
-    // SDL's offscreen driver paces its swaps to 60 Hz, which would hide the real cost.
-    if (offscreen_) {
-        glFinish();
+    // Offscreen there is no swap: the renderer finishes its frame instead.
+    if (offscreen_)
         return;
-    }
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 

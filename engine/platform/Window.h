@@ -46,9 +46,8 @@ public:
     glm::ivec2 drawableSize() const;
     glm::ivec2 windowSize() const;
     bool offscreen() const { return offscreen_; }
+    /// The context is OpenGL ES (else desktop GL core).
     bool isGles() const { return gles_; }
-    /// Context version as major * 10 + minor (33, 45, 30 for GLES 3.0).
-    int glVersion() const { return glVersion_; }
     /// Seconds on a monotonic clock, for frame timing.
     static double Now();
 
@@ -65,7 +64,6 @@ private:
     void* context_ = nullptr;
     bool offscreen_ = false;
     bool gles_ = false;
-    int glVersion_ = 0;
     bool mouseDown_ = false;
 };
 

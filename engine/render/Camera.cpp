@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,8 +1,8 @@
 #include "engine/render/VirtualCamera.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/render/CameraTargetGroup.h"
-#include "engine/render/Screen.h"
 #include "engine/render/detail/CameraSystem.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Material.h"
 
 namespace engine::tween {
 
@@ -14,13 +13,6 @@ Tween Value(float from, float to, float durationSeconds, std::function<void(floa
 Tween Color(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set,
             glm::vec4 end, float durationSeconds) {
     return To(std::move(get), std::move(set), end, durationSeconds);
-}
-
-Tween Color(Material& material, const std::string& property, glm::vec4 end, float durationSeconds) {
-    Material* m = &material;
-    return To([m, property] { return m->GetColor(property); },
-              [m, property](const glm::vec4& c) { m->SetColor(property, c); }, end, durationSeconds)
-        .SetTarget(m);
 }
 
 namespace {

@@ -12,9 +12,8 @@
 #include <utility>
 
 namespace engine {
-class Material;
 class Transform;
-}  // namespace engine
+}
 
 namespace engine::tween {
 
@@ -43,10 +42,6 @@ Tween Value(float from, float to, float durationSeconds, std::function<void(floa
 /// A colour property through a getter and setter, e.g. a material colour by name.
 Tween Color(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set,
             glm::vec4 end, float durationSeconds);
-
-/// The colour property `property` of `material` (target: the material). A renderer's own
-/// material dies with its renderer: SetLink the tween to the renderer's object.
-Tween Color(Material& material, const std::string& property, glm::vec4 end, float durationSeconds);
 
 // Transform tweens: target is the transform (Kill(&transform)), they die with its object.
 Tween Move(Transform& t, glm::vec3 worldPosition, float durationSeconds);

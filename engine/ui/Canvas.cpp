@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/Screen.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -15,9 +15,4 @@ struct Rect {
     }
 };
 
-/// The screen the UI is laid out for; the window backend writes it when the window resizes.
-struct Screen {
-    static inline glm::vec2 size{1920.0f, 1080.0f};
-};
-
 }  // namespace engine::ui

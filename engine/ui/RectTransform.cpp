@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/Screen.h"
+
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/anim/FloatVariable.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialTween.h"
 #include "engine/render/Renderer.h"
-#include "engine/tween/Tweens.h"
 
 namespace game {
 
@@ -11,11 +11,8 @@ void FlashMaterials(engine::Renderer& renderer, const std::string& property, flo
                     glm::vec4 start, glm::vec4 end, const engine::tween::AnimationCurve& curve) {
     for (engine::Material* m : renderer.materials()) {
         m->SetColor(property, start);
-        engine::tween::Color([m, property] { return m->GetColor(property); },
-                             [m, property](const glm::vec4& c) { m->SetColor(property, c); }, end,
-                             seconds)
+        engine::tween::Color(*m, property, end, seconds)
             .SetEase(curve)
-            .SetTarget(m)
             .SetLink(&renderer.gameObject())
             .OnComplete([m, property, start] { m->SetColor(property, start); });
     }

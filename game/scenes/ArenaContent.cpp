@@ -1,7 +1,6 @@
 #include "game/scenes/ArenaContent.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/anim/BrawlerClips.h"
 #include "engine/anim/Humanoid.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -9,6 +8,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Ragdoll.h"
 #include "engine/render/Camera.h"
+#include "engine/render/HumanoidBody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -25,6 +25,7 @@
 #include "game/arena/EnemyScript.h"
 #include "game/arena/LevelProgress.h"
 #include "game/arena/MaterialRandom.h"
+#include "game/content/BrawlerClips.h"
 #include "game/scenes/GameSceneRefs.h"
 #include "game/scenes/Layers.h"
 
@@ -155,7 +156,7 @@ void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy) {
     mover->radius = 0.35f * s;
     mover->height = body.height();
     mover->center = {0.0f, body.height() * 0.5f, 0.0f};
-    root.AddComponent<engine::Animator>()->SetController(&engine::brawler::EnemyController());
+    root.AddComponent<engine::Animator>()->SetController(&game::brawler::EnemyController());
 
     // Kinematic ragdoll parts: out of the world until the final blow drops them in.
     auto* ragdoll = root.AddComponent<engine::Ragdoll>();

@@ -2,10 +2,10 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleForceField.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/gl/RenderSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -173,7 +173,7 @@ private:
 RenderPipelineAsset& Pipeline() {
     static auto* asset = [] {
         auto* a = new RenderPipelineAsset();
-        a->apply = [](float scale) { engine::RenderSystem::SetRenderScale(scale); };
+        a->apply = [](float scale) { engine::Screen::SetRenderScale(scale); };
         return a;
     }();
     return *asset;

@@ -1,16 +1,17 @@
 #include "game/scenes/PlayerContent.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/anim/BrawlerClips.h"
 #include "engine/anim/FloatVariable.h"
 #include "engine/anim/Humanoid.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/Synth.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CharacterMover.h"
+#include "engine/render/HumanoidBody.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/content/BrawlerClips.h"
+#include "game/content/GameSounds.h"
 #include "game/player/AttackTrailController.h"
 #include "game/player/BodyHitEffect.h"
 #include "game/player/CharacterSkinController.h"
@@ -68,7 +69,7 @@ void BuildPlayerContent(engine::Scene& scene, GameSceneRefs& refs) {
     mover->radius = 0.4f;
     mover->height = body.height();
     mover->center = {0.0f, body.height() * 0.5f, 0.0f};
-    player.AddComponent<engine::Animator>(&engine::brawler::PlayerController());
+    player.AddComponent<engine::Animator>(&game::brawler::PlayerController());
 
     MovementInput* movement = player.AddComponent<MovementInput>();
     movement->movementSpeed = refs.config.movementSpeed;
@@ -112,7 +113,7 @@ void BuildPlayerContent(engine::Scene& scene, GameSceneRefs& refs) {
     combat->punchParticle = HitParticle(scene, "PunchParticle", {1.0f, 0.85f, 0.4f, 1.0f}, 14);
     combat->CriticalParticle = HitParticle(scene, "CriticalParticle", {1.0f, 0.3f, 0.1f, 1.0f}, 30);
     combat->audioSource = player.AddComponent<engine::AudioSource>();
-    combat->HitSounds = engine::synth::MakeGameSounds().hits;
+    combat->HitSounds = game::sounds::MakeGameSounds().hits;
     combat->lastHitCamera = refs.lastHitCamera;
     combat->lastHitFocusObject = refs.lastHitFocusObject;
     combat->lastHittargetGroup = refs.lastHitTargetGroup;

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/foundation/SceneIndex.h"
 
 namespace engine {
 class SceneManager;
@@ -6,17 +7,13 @@ class SceneManager;
 
 namespace game {
 
-/// Build indices of the game's scenes.
-constexpr int kLoadingSceneIndex = 0;
-constexpr int kGameSceneIndex = 1;
-
 /// How the scenes are built for this run.
 struct SceneOptions {
     /// Developer aids in the game scene (time-scale keys, restart); never in a release run.
     bool devTools = false;
 };
 
-/// Registers every scene builder of the game with the scene manager.
+/// Registers every scene builder of the game under the indices of SceneIndex.h.
 void RegisterScenes(engine::SceneManager& scenes, const SceneOptions& options = {});
 
 }  // namespace game

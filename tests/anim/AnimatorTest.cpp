@@ -3,11 +3,11 @@
 #include "common/SceneFixture.h"
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/anim/BrawlerClips.h"
 #include "engine/anim/Humanoid.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/content/BrawlerClips.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/Synth.h"
 #include "engine/core/Scene.h"
+#include "game/content/GameSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST_F(AudioTest, OneShotsOverlapAndEndWithTheirClipWithoutADevice) {
     LoadScene([&](engine::Scene& s) {
         source = s.CreateObject("Player").AddComponent<engine::AudioSource>();
     });
-    const engine::GameSounds& sounds = engine::synth::MakeGameSounds();
+    const game::GameSounds& sounds = game::sounds::MakeGameSounds();
     engine::AudioEngine& audio = engine::AudioEngine::Get();
     EXPECT_FALSE(audio.hasDevice());
     source->PlayOneShot(sounds.hits[0]);
@@ -70,23 +70,6 @@ TEST_F(AudioTest, OneShotsOverlapAndEndWithTheirClipWithoutADevice) {
     EXPECT_TRUE(source->isPlaying());
     source->gameObject().SetActive(false);  // a looping clip stops with its source
     EXPECT_FALSE(source->isPlaying());
-}
-
-TEST(Synth, MakesDistinctAudibleSoundsTheSameEveryTime) {
-    const engine::GameSounds& sounds = engine::synth::MakeGameSounds();
-    ASSERT_GE(sounds.hits.size(), 3u);
-    for (const engine::AudioClip* c : {sounds.hits[0], sounds.hits[1], sounds.whooshes[0],
-                                       sounds.click, sounds.revive, sounds.reward}) {
-        SCOPED_TRACE(c->name);
-        ASSERT_GT(c->length(), 0.02f);
-        EXPECT_LT(c->length(), 2.0f);
-        int peak = 0;
-        for (int16_t s : c->samples)
-            peak = std::max(peak, std::abs(static_cast<int>(s)));
-        EXPECT_GT(peak, 8000);  // audible, not clipped silence
-    }
-    EXPECT_NE(sounds.hits[0]->samples, sounds.hits[1]->samples);
-    EXPECT_EQ(engine::synth::Hit(2).samples, engine::synth::Hit(2).samples);
 }
 
 }  // namespace

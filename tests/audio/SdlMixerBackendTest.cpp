@@ -3,7 +3,7 @@
 #include "common/SceneFixture.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/audio/Synth.h"
+#include "game/content/GameSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
 TEST_F(SdlMixerBackendTest, ClipsPlayOnMixerChannelsAndFollowTheVolumes) {
     engine::AudioEngine& audio = engine::AudioEngine::Get();
     ASSERT_TRUE(audio.hasDevice());
-    const engine::GameSounds& sounds = engine::synth::MakeGameSounds();
+    const game::GameSounds& sounds = game::sounds::MakeGameSounds();
     // Two clips at different rates from the device's: both are converted and start.
     engine::AudioClip fast("Fast", 48000, std::vector<int16_t>(4800, 1000));
     const int a = audio.Play(*sounds.hits[0], this, nullptr, 1.0f, false);

@@ -1,12 +1,12 @@
 #include "common/SceneFixture.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/BrawlerClips.h"
 #include "engine/anim/FloatVariable.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/content/BrawlerClips.h"
 #include "game/player/AttackTrailController.h"
 #include "game/player/BodyHitEffect.h"
 #include "game/player/CharacterSkinController.h"
@@ -101,7 +101,7 @@ TEST_F(HitFeedbackTest, ExpressionsMoveOnlyTheEyesAndKeysApplyInTableOrder) {
     game::CharacterSkinController* face = nullptr;
     LoadScene([&](engine::Scene& s) {
         engine::SceneObject& model = s.CreateObject("Model");
-        animator = model.AddComponent<engine::Animator>(&engine::brawler::PlayerController());
+        animator = model.AddComponent<engine::Animator>(&game::brawler::PlayerController());
         skin = model.AddComponent<engine::MeshRenderer>();
         engine::SceneObject& eyeObject = model.CreateChild("Eyes");
         eyeObject.tag = "PlayerEyes";

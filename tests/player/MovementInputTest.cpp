@@ -2,12 +2,12 @@
 
 #include "common/SceneFixture.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/BrawlerClips.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/render/Camera.h"
+#include "game/content/BrawlerClips.h"
 
 #include <glm/geometric.hpp>
 
@@ -35,7 +35,7 @@ protected:
             engine::SceneObject& player = s.CreateObject("Player");
             auto* mover = player.AddComponent<engine::CharacterMover>();
             mover->center = {0.0f, 1.0f, 0.0f};
-            anim = player.AddComponent<engine::Animator>(&engine::brawler::PlayerController());
+            anim = player.AddComponent<engine::Animator>(&game::brawler::PlayerController());
             input = player.AddComponent<game::MovementInput>();
             input->movementSpeed = 4.0f;
         });

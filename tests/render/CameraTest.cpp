@@ -2,10 +2,10 @@
 
 #include "common/SceneFixture.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/CameraTargetGroup.h"
 #include "engine/render/ImpulseSource.h"
-#include "engine/render/Screen.h"
 #include "engine/render/VirtualCamera.h"
 
 #include <gtest/gtest.h>

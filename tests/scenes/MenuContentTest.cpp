@@ -2,7 +2,7 @@
 #include "common/ScriptedAds.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Scene.h"
-#include "engine/render/gl/RenderSystem.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -78,8 +78,8 @@ TEST_F(MenuContentTest, SavedRenderScaleReachesTheRenderer) {
     engine::Engine::Get().scenes().LoadScene(game::kGameSceneIndex);
     Frames(1);
     Seconds(0.2f);
-    EXPECT_NEAR(engine::RenderSystem::renderScale(), 0.55f, 1e-6f);
-    engine::RenderSystem::SetRenderScale(1.0f);
+    EXPECT_NEAR(engine::Screen::renderScale(), 0.55f, 1e-6f);
+    engine::Screen::SetRenderScale(1.0f);
 }
 
 TEST_F(MenuContentTest, ReloadKeepsOneAdFacadeAndWinsReachTheResults) {

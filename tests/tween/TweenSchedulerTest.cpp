@@ -2,6 +2,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialTween.h"
 #include "engine/tween/Tweens.h"
 
 #include "common/SceneFixture.h"

@@ -17,6 +17,7 @@
 
 using namespace engine::ui;
 using engine::SceneObject;
+using engine::Screen;
 
 namespace {
 

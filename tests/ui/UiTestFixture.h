@@ -2,6 +2,7 @@
 // A canvas at the reference resolution, and helpers to build and tap elements.
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -16,14 +17,14 @@ protected:
 
     void SetUp() override {
         SceneFixture::SetUp();
-        engine::ui::Screen::size = {1920.0f, 1080.0f};
+        engine::Screen::size = {1920.0f, 1080.0f};
         LoadScene([this](engine::Scene& s) {
             canvas = &s.CreateObject("Canvas");
             canvas->AddComponent<engine::ui::Canvas>();
         });
     }
     void TearDown() override {
-        engine::ui::Screen::size = {1920.0f, 1080.0f};
+        engine::Screen::size = {1920.0f, 1080.0f};
         SceneFixture::TearDown();
     }
     /// An element of `size` whose centre sits at canvas point `center` (bottom-left origin).

@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/gl/GlCompute.h"
 #include "engine/render/gl/Shader.h"
 
 #include <epoxy/gl.h>
@@ -248,7 +249,26 @@ float OutlineWorldPerDistance(const glm::mat4& projection, int sceneHeight) {
 
 GlRenderer::GlRenderer() = default;
 
+std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles) {
+    gles = gles || !epoxy_is_desktop_gl();
+    RB_LOG_INFO("render: {} {} on {}", gles ? "OpenGL ES" : "OpenGL",
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    auto renderer = std::make_unique<GlRenderer>();
+    if (!renderer->Init(gles))
+        return nullptr;
+    renderer->compute_ = GlComputeDevice::Create(gles, ContextVersion());
+    if (renderer->compute_) {
+        ComputeDevice::Install(renderer->compute_.get());
+        GlRenderer* r = renderer.get();
+        r->onOpaqueDrawn = [r] { r->compute_->FlushDraws(*r); };
+    }
+    return renderer;
+}
+
 GlRenderer::~GlRenderer() {
+    onOpaqueDrawn = nullptr;
+    compute_.reset();
     for (MeshBuffers& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -689,34 +709,6 @@ void GlRenderer::FinishScene() {
     glViewport(0, 0, screen_.x, screen_.y);
 }
 
-void GlRenderer::UiQuad(const std::array<glm::vec2, 4>& corners,
-                        const std::array<glm::vec2, 4>& uvs, const glm::vec4& color,
-                        uint32_t texture, float radius, float mode) {
-    // Corners in order: bottom-left, bottom-right, top-right, top-left.
-    const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
-    const glm::vec2 ax = (corners[1] - corners[0]) * 0.5f, ay = (corners[3] - corners[0]) * 0.5f;
-    const float hx = glm::length(ax), hy = glm::length(ay);
-    const glm::vec2 ux = hx > 0 ? ax / hx : glm::vec2(1, 0),
-                    uy = hy > 0 ? ay / hy : glm::vec2(0, 1);
-    std::vector<UiVertex> v(6);
-    const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i = 0; i < 6; ++i) {
-        const glm::vec2 p = corners[size_t(order[i])];
-        const glm::vec2 rel = p - centre;
-        v[size_t(i)] = {p,        uvs[size_t(order[i])],
-                        color,    {glm::dot(rel, ux), glm::dot(rel, uy)},
-                        {hx, hy}, std::min(radius, std::min(hx, hy)),
-                        mode};
-    }
-    UiTriangles(v, texture);
-}
-
-void GlRenderer::UiRect(glm::vec2 min, glm::vec2 max, const glm::vec4& color, float radius,
-                        uint32_t texture, glm::vec2 uvMin, glm::vec2 uvMax) {
-    UiQuad({min, {max.x, min.y}, max, {min.x, max.y}},
-           {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}}, color, texture, radius, 0.0f);
-}
-
 void GlRenderer::UiTriangles(const std::vector<UiVertex>& vertices, uint32_t texture) {
     if (vertices.empty())
         return;
@@ -759,6 +751,10 @@ void GlRenderer::FlushUi() {
 
 void GlRenderer::EndFrame() {
     FlushUi();
+}
+
+void GlRenderer::Finish() {
+    glFinish();
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(glm::ivec2* size) const {

@@ -1,8 +1,8 @@
 #pragma once
 // The GL backend: a toon-shaded 3D pass at the render scale, then the 2D pass for the UI
 // at full resolution. Callers submit draws during a frame; nothing here knows scene
-// objects (RenderSystem walks the scene and feeds this).
-#include "engine/render/gl/PrimitiveMesh.h"
+// objects (RenderSystem walks the scene and feeds this through RenderBackend).
+#include "engine/render/RenderBackend.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -17,87 +17,48 @@
 
 namespace engine::gl {
 
+class GlComputeDevice;
 class Shader;
 
-struct Surface {
-    glm::vec4 color{1.0f};
-    /// Multiplies the lit colour; white leaves it (the hit flash animates it).
-    glm::vec4 tint{1.0f};
-    /// Added after lighting (glowing eyes).
-    glm::vec3 emission{0.0f};
-    uint32_t texture = 0;  // 0: white
-    glm::vec2 uvOffset{0.0f};
-    glm::vec2 uvScale{1.0f};
-    bool outline = true;
-    bool lit = true;
-};
-
-struct Billboard {
-    glm::vec3 position{0.0f};
-    float size = 1.0f;
-    float rotationRadians = 0.0f;
-    glm::vec4 color{1.0f};
-};
-
-/// One vertex of the 2D pass; see Ui* helpers for how they are built.
-struct UiVertex {
-    glm::vec2 position;  // pixels, origin bottom-left
-    glm::vec2 uv;
-    glm::vec4 color;
-    glm::vec2 local;     // pixels from the rectangle's centre (rounded corners)
-    glm::vec2 halfSize;  // of the rectangle, pixels
-    float radius;        // corner radius, pixels
-    float mode;          // 0 image, 1 distance-field text
-};
-
-struct FrameStats {
-    int drawCalls = 0;
-    int64_t triangles = 0;
-};
-
-class GlRenderer {
+class GlRenderer : public RenderBackend {
 public:
     GlRenderer();
-    ~GlRenderer();
+    ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     /// Needs a current context. False (with a log line) when a shader does not build.
     bool Init(bool gles);
 
-    /// Starts a frame on a `screen`-sized target; the 3D pass runs at `renderScale` of it.
-    void BeginFrame(glm::ivec2 screen, float renderScale);
-    void SetCamera(const glm::mat4& view, const glm::mat4& projection, const glm::vec3& eye);
-    /// `towardLight` points from the scene to the light.
-    void SetLight(const glm::vec3& towardLight, const glm::vec3& color, const glm::vec3& ambient);
-    void SetSky(const glm::vec3& top, const glm::vec3& horizon);
+    /// A started renderer for the current context, with GPU compute installed where the
+    /// context offers it; null (logged) when a shader does not build.
+    static std::unique_ptr<GlRenderer> Create(bool gles);
 
-    void DrawMesh(PrimitiveShape shape, const glm::mat4& model, const Surface& surface);
-    /// A soft dark disc on the ground under a character.
-    void DrawBlobShadow(const glm::vec3& ground, float radius, float alpha);
-    void DrawBillboards(const std::vector<Billboard>& particles, bool additive);
+    void BeginFrame(glm::ivec2 screen, float renderScale) override;
+    void SetCamera(const glm::mat4& view, const glm::mat4& projection,
+                   const glm::vec3& eye) override;
+    void SetLight(const glm::vec3& towardLight, const glm::vec3& color,
+                  const glm::vec3& ambient) override;
+    void SetSky(const glm::vec3& top, const glm::vec3& horizon) override;
 
-    /// Runs the 3D pass and brings it to the screen; the 2D pass follows.
-    void FinishScene();
+    void DrawMesh(PrimitiveShape shape, const glm::mat4& model, const Surface& surface) override;
+    void DrawBlobShadow(const glm::vec3& ground, float radius, float alpha) override;
+    void DrawBillboards(const std::vector<Billboard>& particles, bool additive) override;
+    void FinishScene() override;
 
-    // 2D pass, pixels with origin bottom-left. Batches break only on texture changes.
-    void UiQuad(const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
-                const glm::vec4& color, uint32_t texture, float radius = 0.0f, float mode = 0.0f);
-    void UiRect(glm::vec2 min, glm::vec2 max, const glm::vec4& color, float radius = 0.0f,
-                uint32_t texture = 0, glm::vec2 uvMin = {0, 0}, glm::vec2 uvMax = {1, 1});
-    void UiTriangles(const std::vector<UiVertex>& vertices, uint32_t texture);
-    void EndFrame();
+    void UiTriangles(const std::vector<UiVertex>& vertices, uint32_t texture) override;
+    void EndFrame() override;
+    void Finish() override;
 
-    /// RGBA rows of the screen target, top row first.
-    std::vector<uint8_t> ReadPixels(glm::ivec2* size) const;
+    std::vector<uint8_t> ReadPixels(glm::ivec2* size) const override;
 
-    uint32_t CreateTexture(int width, int height, const uint8_t* rgba, bool smooth, bool repeat);
-    /// Single-channel texture (font atlases).
-    uint32_t CreateAlphaTexture(int width, int height, const uint8_t* alpha);
-    void DeleteTexture(uint32_t texture);
-    uint32_t whiteTexture() const { return white_; }
+    uint32_t CreateTexture(int width, int height, const uint8_t* rgba, bool smooth,
+                           bool repeat) override;
+    uint32_t CreateAlphaTexture(int width, int height, const uint8_t* alpha) override;
+    void DeleteTexture(uint32_t texture) override;
+    uint32_t whiteTexture() const override { return white_; }
 
-    const FrameStats& stats() const { return stats_; }
+    const FrameStats& stats() const override { return stats_; }
     /// Procedural draws (GlCompute) count themselves here.
     void CountDraw(int64_t triangles) {
         ++stats_.drawCalls;
@@ -157,6 +118,7 @@ private:
     void FlushUi();
 
     bool gles_ = false;
+    std::unique_ptr<GlComputeDevice> compute_;  // null when the context has no compute
     std::unique_ptr<Shader> toon_, outline_, fx_, ui_, sky_;
     std::array<MeshBuffers, static_cast<size_t>(PrimitiveShape::Count)> meshes_{};
     uint32_t fxVao_ = 0, fxVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;

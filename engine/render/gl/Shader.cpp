@@ -41,6 +41,10 @@ GLuint CompileStage(const std::string& name, GLenum stage, const std::string& so
 
 }  // namespace
 
+int ContextVersion() {
+    return epoxy_gl_version();
+}
+
 std::string ShaderPreamble(bool gles) {
     if (gles)
         return "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";

@@ -6,6 +6,9 @@
 
 namespace engine::gl {
 
+/// The current context's version as major * 10 + minor (33, 45; 30 for GLES 3.0).
+int ContextVersion();
+
 /// "#version 330 core" for desktop, "#version 300 es" plus default precisions for GLES.
 std::string ShaderPreamble(bool gles);
 

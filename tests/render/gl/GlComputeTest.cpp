@@ -1,4 +1,5 @@
 #include "engine/render/gl/GlCompute.h"
+#include "engine/render/gl/Shader.h"
 
 #include "common/SceneFixture.h"
 #include "engine/core/Scene.h"
@@ -25,7 +26,8 @@ protected:
         o.height = 64;
         window_ = engine::Window::Open(o);
         if (window_)
-            device_ = engine::gl::GlComputeDevice::Create(window_->isGles(), window_->glVersion());
+            device_ = engine::gl::GlComputeDevice::Create(window_->isGles(),
+                                                          engine::gl::ContextVersion());
     }
     static void TearDownTestSuite() {
         device_.reset();

@@ -8,8 +8,8 @@
 #include <memory>
 #include <set>
 
+using engine::PrimitiveShape;
 using engine::gl::GlRenderer;
-using engine::gl::PrimitiveShape;
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
         renderer_->SetCamera(glm::lookAtLH(eye, glm::vec3(0), glm::vec3(0, 1, 0)),
                              glm::perspectiveLH_NO(glm::radians(50.0f), 16.0f / 9.0f, 0.1f, 50.0f),
                              eye);
-        engine::gl::Surface s;
+        engine::Surface s;
         s.color = color;
         renderer_->DrawMesh(PrimitiveShape::Box, glm::mat4(1.0f), s);
         renderer_->FinishScene();
@@ -115,7 +115,7 @@ TEST(GlRendererGles, ShadersBuildAndDrawOnAnOpenGlEs3Context) {
     const glm::vec3 eye{0, 0, -4};
     r.SetCamera(glm::lookAtLH(eye, glm::vec3(0), glm::vec3(0, 1, 0)),
                 glm::perspectiveLH_NO(glm::radians(50.0f), 16.0f / 9.0f, 0.1f, 50.0f), eye);
-    engine::gl::Surface s;
+    engine::Surface s;
     s.color = {1, 0, 0, 1};
     r.DrawMesh(PrimitiveShape::Sphere, glm::mat4(1.0f), s);
     r.DrawBillboards({{{1.2f, 0.6f, 0}, 0.3f, 0.0f, {1, 1, 1, 1}}}, true);

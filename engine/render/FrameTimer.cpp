@@ -1,10 +1,10 @@
-#include "engine/render/gl/FrameTimer.h"
+#include "engine/render/FrameTimer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-namespace engine::gl {
+namespace engine {
 
 void FrameTimer::Tick(double nowSeconds) {
     if (lastTick_ >= 0.0)
@@ -33,4 +33,4 @@ double FrameTimer::Mean() const {
     return std::accumulate(samples_.begin(), samples_.end(), 0.0) / double(samples_.size());
 }
 
-}  // namespace engine::gl
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/render/GeneratedTextures.h"
+#include "game/content/GeneratedTextures.h"
 
 #include "engine/render/Texture.h"
 
@@ -6,7 +6,9 @@
 #include <cmath>
 #include <string>
 
-namespace engine::textures {
+namespace game::textures {
+
+using engine::Texture;
 
 namespace {
 
@@ -92,4 +94,4 @@ Texture* SkinAlbedo(int index, const glm::vec4& base, const glm::vec4& accent) {
     return t;
 }
 
-}  // namespace engine::textures
+}  // namespace game::textures

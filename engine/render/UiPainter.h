@@ -16,9 +16,9 @@ class Joystick;
 #include <string_view>
 #include <vector>
 
-namespace engine::gl {
+namespace engine {
 
-class GlRenderer;
+class RenderBackend;
 class Font;
 struct UiVertex;
 
@@ -56,7 +56,7 @@ struct FontFace {
 
 class UiPainter {
 public:
-    UiPainter(GlRenderer& renderer, FontFace title, FontFace text)
+    UiPainter(RenderBackend& renderer, FontFace title, FontFace text)
         : renderer_(renderer), title_(title), text_(text) {}
     /// Draws the list in order; a stick (ring and knob offset by its value) follows its
     /// object's graphic.
@@ -68,9 +68,9 @@ private:
     void PaintText(const ui::DrawItem& item);
     void PaintStick(const ui::Joystick& stick, float alpha);
 
-    GlRenderer& renderer_;
+    RenderBackend& renderer_;
     FontFace title_;
     FontFace text_;
 };
 
-}  // namespace engine::gl
+}  // namespace engine

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace engine::gl {
+namespace engine {
 
 class FrameTimer {
 public:
@@ -24,4 +24,4 @@ private:
     double lastTick_ = -1.0;
 };
 
-}  // namespace engine::gl
+}  // namespace engine

@@ -1,8 +1,8 @@
-#include "engine/render/gl/UiPainter.h"
+#include "engine/render/UiPainter.h"
 
 #include "engine/core/Engine.h"
-#include "engine/render/gl/Font.h"
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/Font.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
@@ -14,7 +14,7 @@
 #include <cctype>
 #include <cmath>
 
-namespace engine::gl {
+namespace engine {
 namespace {
 
 std::string Lower(std::string_view s) {
@@ -278,4 +278,4 @@ void UiPainter::PaintStick(const ui::Joystick& stick, float alpha) {
     renderer_.UiRect(knob - kr, knob + kr, {1, 1, 1, 0.85f * alpha}, kr);
 }
 
-}  // namespace engine::gl
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/anim/BrawlerClips.h"
+#include "game/content/BrawlerClips.h"
 
 #include "common/SceneFixture.h"
 #include "engine/anim/AnimationEventReceiver.h"
@@ -62,7 +62,7 @@ TEST_F(BrawlerClipsTest, HumanoidBuildsTheNamedBonesStandingOnTheRoot) {
 }
 
 TEST_F(BrawlerClipsTest, PlayerClipsLookLikeTheirNamesAndStrikeOnce) {
-    Build(engine::brawler::PlayerController());
+    Build(game::brawler::PlayerController());
     const glm::vec3 restFoot = At("LowerLeg.R");
     const glm::vec3 restHand = At("LowerArm.R");
     const glm::vec3 restHead = At("Head");
@@ -97,7 +97,7 @@ TEST_F(BrawlerClipsTest, PlayerClipsLookLikeTheirNamesAndStrikeOnce) {
     }
     for (const char* fall : {"KO", "Death"}) {
         SCOPED_TRACE(fall);
-        Build(engine::brawler::PlayerController());
+        Build(game::brawler::PlayerController());
         animator->SetTrigger(fall);
         Seconds(2.0f);
         EXPECT_TRUE(animator->IsInState(fall));
@@ -106,7 +106,7 @@ TEST_F(BrawlerClipsTest, PlayerClipsLookLikeTheirNamesAndStrikeOnce) {
 }
 
 TEST_F(BrawlerClipsTest, EnemyStrikesAndDiesAndLocomotionFollowsItsFloats) {
-    Build(engine::brawler::EnemyController());
+    Build(game::brawler::EnemyController());
     animator->SetBool("Strafe", true);
     animator->SetFloat("StrafeDirection", 1.0f);
     Frames(10);

@@ -1,9 +1,9 @@
-#include "engine/render/gl/Font.h"
+#include "engine/render/Font.h"
 
 #include <gtest/gtest.h>
 
-using engine::gl::Font;
-using engine::gl::FontRole;
+using engine::Font;
+using engine::FontRole;
 
 TEST(Font, DecodesUtf8AndReplacesBrokenSequences) {
     struct Case {
@@ -22,14 +22,14 @@ TEST(Font, DecodesUtf8AndReplacesBrokenSequences) {
         SCOPED_TRACE(c.text);
         std::vector<uint32_t> got;
         for (size_t i = 0; i < c.text.size();)
-            got.push_back(engine::gl::NextCodepoint(c.text, i));
+            got.push_back(engine::NextCodepoint(c.text, i));
         EXPECT_EQ(got, c.expected);
     }
 }
 
 TEST(Font, BakesInstalledFontsIntoADistanceField) {
     for (FontRole role : {FontRole::Title, FontRole::Text}) {
-        const std::string path = engine::gl::FindFontFile(role);
+        const std::string path = engine::FindFontFile(role);
         if (path.empty())
             GTEST_SKIP() << "no font installed";
         SCOPED_TRACE(path);

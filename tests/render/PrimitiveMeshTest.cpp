@@ -1,4 +1,4 @@
-#include "engine/render/gl/PrimitiveMesh.h"
+#include "engine/render/PrimitiveMesh.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -6,9 +6,9 @@
 #include <map>
 #include <tuple>
 
-using engine::gl::BuildPrimitive;
-using engine::gl::MeshData;
-using engine::gl::PrimitiveShape;
+using engine::BuildPrimitive;
+using engine::MeshData;
+using engine::PrimitiveShape;
 
 namespace {
 

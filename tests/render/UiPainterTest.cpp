@@ -1,15 +1,15 @@
-#include "engine/render/gl/UiPainter.h"
+#include "engine/render/UiPainter.h"
 
-#include "engine/render/gl/Font.h"
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/Font.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/ui/Image.h"
 
 #include "ui/UiTestFixture.h"
 
 #include <algorithm>
 
-using engine::gl::FilledImage;
-using engine::gl::LayoutText;
+using engine::FilledImage;
+using engine::LayoutText;
 using engine::ui::FillMethod;
 using engine::ui::Rect;
 
@@ -43,12 +43,11 @@ TEST(UiPainter, FillsCoverTheirShareOfTheRectangle) {
 }
 
 TEST(UiPainter, TextIsAlignedSplitIntoLinesAndScaledPerCharacter) {
-    const engine::gl::Font* font =
-        engine::gl::Font::Shared(engine::gl::FindFontFile(engine::gl::FontRole::Text));
+    const engine::Font* font = engine::Font::Shared(engine::FindFontFile(engine::FontRole::Text));
     if (!font)
         GTEST_SKIP() << "no font installed";
     const Rect r{{0, 0}, {400, 200}};
-    auto bounds = [](const std::vector<engine::gl::GlyphQuad>& q) {
+    auto bounds = [](const std::vector<engine::GlyphQuad>& q) {
         Rect b{glm::vec2(1e9f), glm::vec2(-1e9f)};
         for (const auto& g : q) {
             b.min = glm::min(b.min, g.min);
@@ -94,7 +93,7 @@ TEST_F(UiCoverTest, OnlyItemsWhollyUnderALaterOpaqueSquareImageAreSkipped) {
     round->sprite = "rounded";
     Frames(1);
     const auto& items = engine::ui::Ui().BuildDrawList();
-    const std::vector<bool> hidden = engine::gl::CoveredItems(items);
+    const std::vector<bool> hidden = engine::CoveredItems(items);
     std::vector<std::string> skipped;
     for (size_t i = 0; i < items.size(); ++i)
         if (hidden[i])

@@ -1,4 +1,4 @@
-#include "engine/render/gl/RenderSystem.h"
+#include "engine/render/RenderSystem.h"
 
 #include "engine/render/gl/GlRenderer.h"
 
@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/HumanoidBody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -42,7 +43,8 @@ protected:
         UiFixture::SetUp();
         if (!window_)
             GTEST_SKIP() << "no GL context can be made here";
-        render_ = std::make_unique<engine::RenderSystem>(*window_);
+        render_ = std::make_unique<engine::RenderSystem>(
+            *window_, engine::gl::GlRenderer::Create(window_->isGles()));
         ASSERT_TRUE(render_->ok());
         render_->keepPixels = true;
         engine::Engine::Get().AddSystem(render_.get());
@@ -51,7 +53,7 @@ protected:
         if (render_)
             engine::Engine::Get().RemoveSystem(render_.get());
         render_.reset();
-        engine::RenderSystem::SetRenderScale(1.0f);
+        engine::Screen::SetRenderScale(1.0f);
         UiFixture::TearDown();
     }
 
@@ -230,10 +232,11 @@ TEST_F(RenderSystemTest, DrawsTheSceneFromTheMainCameraWithEachMaterialProperty)
     EXPECT_GT(Pixel(at(tex->transform().position())).r, 120);
 
     // Half the render scale: the same picture, softer.
-    engine::RenderSystem::SetRenderScale(0.5f);
+    engine::Screen::SetRenderScale(0.5f);
     Frames(1);
     EXPECT_GT(Pixel(at(plain->transform().position())).r, 120);
-    EXPECT_EQ(render_->renderer().sceneSize(), render_->renderer().screenSize() / 2);
+    const auto& gl = static_cast<const engine::gl::GlRenderer&>(render_->renderer());
+    EXPECT_EQ(gl.sceneSize(), gl.screenSize() / 2);
 }
 
 TEST_F(RenderSystemTest, WorldParticlesBrightenTheSceneWhereTheyAre) {

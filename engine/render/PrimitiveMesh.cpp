@@ -1,4 +1,4 @@
-#include "engine/render/gl/PrimitiveMesh.h"
+#include "engine/render/PrimitiveMesh.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine::gl {
+namespace engine {
 namespace {
 
 // Adds a triangle, flipping it if needed so that it faces along `outward`.
@@ -158,4 +158,4 @@ MeshData BuildPrimitive(PrimitiveShape shape, int segments) {
     return m;
 }
 
-}  // namespace engine::gl
+}  // namespace engine

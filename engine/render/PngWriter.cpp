@@ -1,4 +1,4 @@
-#include "engine/render/gl/PngWriter.h"
+#include "engine/render/PngWriter.h"
 
 #include "engine/core/Log.h"
 
@@ -19,7 +19,7 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-namespace engine::gl {
+namespace engine {
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) {
@@ -54,4 +54,4 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     return true;
 }
 
-}  // namespace engine::gl
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/render/GeneratedTextures.h"
+#include "game/content/GeneratedTextures.h"
 
 #include "engine/render/Texture.h"
 
@@ -29,7 +29,7 @@ int Count(const std::vector<uint8_t>& a) {
 }
 
 TEST(GeneratedTextures, EachExpressionOffsetShowsItsOwnEyes) {
-    const engine::Texture& atlas = *engine::textures::EyeAtlas();
+    const engine::Texture& atlas = *game::textures::EyeAtlas();
     const glm::vec2 normal{0, 0}, happy{0.33f, 0}, angry{0.66f, 0}, dead{0.33f, 0.66f};
     const std::vector<uint8_t> cells[] = {Cell(atlas, normal), Cell(atlas, happy),
                                           Cell(atlas, angry), Cell(atlas, dead)};
@@ -42,9 +42,9 @@ TEST(GeneratedTextures, EachExpressionOffsetShowsItsOwnEyes) {
 }
 
 TEST(GeneratedTextures, SkinAlbedosArePooledAndRepaintable) {
-    engine::Texture* red = engine::textures::SkinAlbedo(7, {1, 0, 0, 1}, {1, 1, 1, 1});
+    engine::Texture* red = game::textures::SkinAlbedo(7, {1, 0, 0, 1}, {1, 1, 1, 1});
     const uint8_t before = red->pixels()[4 * (20 * 64 + 10)];
-    engine::Texture* again = engine::textures::SkinAlbedo(7, {0, 0, 1, 1}, {1, 1, 1, 1});
+    engine::Texture* again = game::textures::SkinAlbedo(7, {0, 0, 1, 1}, {1, 1, 1, 1});
     EXPECT_EQ(red, again);
     EXPECT_GT(before, 200);
     EXPECT_LT(red->pixels()[4 * (20 * 64 + 10)], 20);  // the red channel is gone

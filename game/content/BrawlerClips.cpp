@@ -1,10 +1,12 @@
-#include "engine/anim/BrawlerClips.h"
+#include "game/content/BrawlerClips.h"
 
 #include "engine/anim/Humanoid.h"
 
 #include <string>
 
-namespace engine::brawler {
+namespace game::brawler {
+
+using namespace engine;
 
 namespace {
 
@@ -578,4 +580,4 @@ const AnimatorController& EnemyController() {
     return *controller;
 }
 
-}  // namespace engine::brawler
+}  // namespace game::brawler

@@ -1,9 +1,9 @@
-#include "engine/render/gl/FrameTimer.h"
+#include "engine/render/FrameTimer.h"
 
 #include <gtest/gtest.h>
 
 TEST(FrameTimer, QuantilesUseNearestRank) {
-    engine::gl::FrameTimer t;
+    engine::FrameTimer t;
     EXPECT_EQ(t.Median(), 0.0);
     t.Tick(10.0);  // starts the clock only
     EXPECT_EQ(t.count(), 0u);

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace engine::gl {
+namespace engine {
 
 struct Glyph {
     glm::vec2 uvMin{0.0f}, uvMax{0.0f};
@@ -70,4 +70,4 @@ uint32_t NextCodepoint(std::string_view utf8, size_t& i);
 /// Sans as the fallback of both); empty when none is installed.
 std::string FindFontFile(FontRole role);
 
-}  // namespace engine::gl
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/render/gl/Font.h"
+#include "engine/render/Font.h"
 
 #include "engine/core/Log.h"
 
@@ -20,7 +20,7 @@
 #include <iterator>
 #include <memory>
 
-namespace engine::gl {
+namespace engine {
 namespace {
 
 constexpr int kPadding = 5;     // distance-field reach around a glyph, baked pixels
@@ -320,4 +320,4 @@ std::string FindFontFile(FontRole role) {
     return {};
 }
 
-}  // namespace engine::gl
+}  // namespace engine

@@ -11,10 +11,10 @@
 //           stun recoil) and "Death".
 #include "engine/anim/AnimatorController.h"
 
-namespace engine::brawler {
+namespace game::brawler {
 
 /// Built once, kept for the process's life (animators point at them).
-const AnimatorController& PlayerController();
-const AnimatorController& EnemyController();
+const engine::AnimatorController& PlayerController();
+const engine::AnimatorController& EnemyController();
 
-}  // namespace engine::brawler
+}  // namespace game::brawler

@@ -1,7 +1,8 @@
 #pragma once
 // The frame's render hook: walks the live scenes, draws every visible renderer from the
 // main camera, then the UI canvases on top, then the developer overlay. Installed only
-// when a window or offscreen context exists; headless runs have none. No GL types here.
+// when a window or offscreen context exists; headless runs have none. It knows no GL: the
+// backend (engine/render/gl for OpenGL) does the drawing.
 //
 // Beyond the material properties Material.h lists, two floats are read: "_NoOutline" 1
 // drops a part's ink outline, "_Unlit" 1 draws it flat in its colour.
@@ -22,28 +23,20 @@ class Window;
 class DevOverlay;
 class Material;
 class Texture;
-
-namespace gl {
-class GlRenderer;
-class GlComputeDevice;
+class RenderBackend;
 class FrameTimer;
 class Font;
 struct Surface;
-}  // namespace gl
 
 class RenderSystem : public System {
 public:
-    /// The window's context must be current. Check ok() before installing.
-    explicit RenderSystem(Window& window);
+    /// Draws through `backend`, made for the window's current context (null when it did not
+    /// start). Check ok() before installing.
+    RenderSystem(Window& window, std::unique_ptr<RenderBackend> backend);
     ~RenderSystem() override;
 
     bool ok() const { return ok_; }
     void Render() override;
-
-    /// Fraction of the drawable size the 3D pass uses (0.1 .. 1); the UI stays sharp.
-    /// Static so settings can set it before any renderer exists.
-    static void SetRenderScale(float scale);
-    static float renderScale();
 
     /// Writes the next rendered frame to `path` as a PNG.
     void RequestScreenshot(std::string path);
@@ -54,8 +47,8 @@ public:
     glm::ivec2 lastPixelsSize() const { return lastPixelsSize_; }
     bool keepPixels = false;
 
-    const gl::FrameTimer& frameTimer() const { return *frameTimer_; }
-    gl::GlRenderer& renderer() { return *renderer_; }
+    const FrameTimer& frameTimer() const { return *frameTimer_; }
+    RenderBackend& renderer() { return *renderer_; }
     DevOverlay* overlay() { return overlay_.get(); }
     /// Draw calls and triangles of the last frame.
     int lastDrawCalls() const;
@@ -63,7 +56,7 @@ public:
 
 private:
     void DrawWorld();
-    gl::Surface SurfaceOf(const Material* material);
+    Surface SurfaceOf(const Material* material);
     /// The GL texture of a model texture, uploaded again when it changed.
     uint32_t TextureFor(const Texture* texture);
     void EvictTextures();
@@ -71,11 +64,10 @@ private:
     void FinishFrame();
 
     Window& window_;
-    std::unique_ptr<gl::GlRenderer> renderer_;
-    std::unique_ptr<gl::FrameTimer> frameTimer_;
-    std::unique_ptr<gl::GlComputeDevice> compute_;  // null when the context has no compute
-    const gl::Font* titleFont_ = nullptr;
-    const gl::Font* textFont_ = nullptr;
+    std::unique_ptr<RenderBackend> renderer_;
+    std::unique_ptr<FrameTimer> frameTimer_;
+    const Font* titleFont_ = nullptr;
+    const Font* textFont_ = nullptr;
     uint32_t titleTexture_ = 0, textTexture_ = 0;
     std::unique_ptr<DevOverlay> overlay_;
     bool ok_ = false;

@@ -1,23 +1,22 @@
-#include "engine/render/gl/RenderSystem.h"
+#include "engine/render/RenderSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DevOverlay.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/FrameTimer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Screen.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/render/gl/Font.h"
-#include "engine/render/gl/FrameTimer.h"
-#include "engine/render/gl/GlCompute.h"
-#include "engine/render/gl/GlRenderer.h"
-#include "engine/render/gl/PngWriter.h"
-#include "engine/render/gl/UiPainter.h"
+#include "engine/render/UiPainter.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -28,13 +27,11 @@
 namespace engine {
 namespace {
 
-float gRenderScale = 1.0f;
-
-const gl::Font* LoadFont(gl::GlRenderer& r, gl::FontRole role, uint32_t* texture) {
-    const gl::Font* font = gl::Font::Shared(gl::FindFontFile(role));
+const Font* LoadFont(RenderBackend& r, FontRole role, uint32_t* texture) {
+    const Font* font = Font::Shared(FindFontFile(role));
     if (!font) {
         RB_LOG_WARN("render: no usable font for {}; that text stays blank",
-                    role == gl::FontRole::Title ? "titles" : "text");
+                    role == FontRole::Title ? "titles" : "text");
         return nullptr;
     }
     *texture = r.CreateAlphaTexture(font->atlasWidth(), font->atlasHeight(), font->atlas().data());
@@ -43,39 +40,21 @@ const gl::Font* LoadFont(gl::GlRenderer& r, gl::FontRole role, uint32_t* texture
 
 }  // namespace
 
-void RenderSystem::SetRenderScale(float scale) {
-    gRenderScale = std::clamp(scale, 0.1f, 1.0f);
-}
-
-float RenderSystem::renderScale() {
-    return gRenderScale;
-}
-
-RenderSystem::RenderSystem(Window& window)
-    : window_(window),
-      renderer_(std::make_unique<gl::GlRenderer>()),
-      frameTimer_(std::make_unique<gl::FrameTimer>()) {
-    ok_ = renderer_->Init(window.isGles());
+RenderSystem::RenderSystem(Window& window, std::unique_ptr<RenderBackend> backend)
+    : window_(window), renderer_(std::move(backend)), frameTimer_(std::make_unique<FrameTimer>()) {
+    ok_ = renderer_ != nullptr;
     if (!ok_) {
         RB_LOG_ERROR("render: the renderer did not start");
         return;
     }
-    compute_ = gl::GlComputeDevice::Create(window.isGles(), window.glVersion());
-    if (compute_) {
-        ComputeDevice::Install(compute_.get());
-        renderer_->onOpaqueDrawn = [this] { compute_->FlushDraws(*renderer_); };
-    }
-    titleFont_ = LoadFont(*renderer_, gl::FontRole::Title, &titleTexture_);
-    textFont_ = LoadFont(*renderer_, gl::FontRole::Text, &textTexture_);
+    titleFont_ = LoadFont(*renderer_, FontRole::Title, &titleTexture_);
+    textFont_ = LoadFont(*renderer_, FontRole::Text, &textTexture_);
     overlay_ = std::make_unique<DevOverlay>(window);
     window.onRawEvent = [this](const void* e) { return overlay_ && overlay_->HandleEvent(e); };
 }
 
 RenderSystem::~RenderSystem() {
     window_.onRawEvent = nullptr;
-    if (renderer_)
-        renderer_->onOpaqueDrawn = nullptr;
-    compute_.reset();
     if (renderer_) {
         renderer_->DeleteTexture(titleTexture_);
         renderer_->DeleteTexture(textTexture_);
@@ -101,7 +80,7 @@ void RenderSystem::Render() {
     if (overlay_ && Input::GetKeyDown(Key::F1))
         overlay_->SetVisible(!overlay_->visible());
     frameTimer_->Tick(Window::Now());
-    renderer_->BeginFrame(window_.drawableSize(), gRenderScale);
+    renderer_->BeginFrame(window_.drawableSize(), Screen::renderScale());
     DrawWorld();
     renderer_->FinishScene();
     DrawUi();
@@ -142,8 +121,8 @@ void RenderSystem::EvictTextures() {
     }
 }
 
-gl::Surface RenderSystem::SurfaceOf(const Material* m) {
-    gl::Surface s;
+Surface RenderSystem::SurfaceOf(const Material* m) {
+    Surface s;
     if (!m)
         return s;
     s.color = m->HasColor(Material::kColor) ? m->color() : glm::vec4(1.0f);
@@ -159,7 +138,7 @@ gl::Surface RenderSystem::SurfaceOf(const Material* m) {
 
 void RenderSystem::DrawWorld() {
     const glm::ivec2 size = window_.drawableSize();
-    ui::Screen::size = glm::vec2(size);  // the camera's viewport maths read it
+    Screen::size = glm::vec2(size);  // the camera's viewport maths read it
     if (const Camera* cam = Camera::main()) {
         renderer_->SetCamera(cam->viewMatrix(), cam->projectionMatrix(), cam->position());
         const glm::vec3 top = glm::vec3(cam->backgroundColor);
@@ -173,12 +152,12 @@ void RenderSystem::DrawWorld() {
     // Sun from behind the default camera's left shoulder, high enough for short shadows.
     renderer_->SetLight({-0.35f, 0.85f, -0.4f}, {0.8f, 0.77f, 0.72f}, {0.4f, 0.42f, 0.5f});
 
-    static const gl::PrimitiveShape kShapes[] = {
-        gl::PrimitiveShape::Box,      gl::PrimitiveShape::Sphere, gl::PrimitiveShape::Capsule,
-        gl::PrimitiveShape::Cylinder, gl::PrimitiveShape::Cone,   gl::PrimitiveShape::Plane,
-        gl::PrimitiveShape::Quad};
+    static const PrimitiveShape kShapes[] = {PrimitiveShape::Box,     PrimitiveShape::Sphere,
+                                             PrimitiveShape::Capsule, PrimitiveShape::Cylinder,
+                                             PrimitiveShape::Cone,    PrimitiveShape::Plane,
+                                             PrimitiveShape::Quad};
     // Parts smaller than this (eyes, buttons) would drown in their own ink.
-    auto draw = [this](gl::PrimitiveShape shape, const glm::mat4& m, gl::Surface surface) {
+    auto draw = [this](PrimitiveShape shape, const glm::mat4& m, Surface surface) {
         const float extent = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
                                        glm::length(glm::vec3(m[2]))});
         if (extent < 0.12f)
@@ -187,7 +166,7 @@ void RenderSystem::DrawWorld() {
     };
     auto shapeOf = [](MeshPrimitive p) {
         const size_t i = static_cast<size_t>(p);
-        return i < std::size(kShapes) ? kShapes[i] : gl::PrimitiveShape::Box;
+        return i < std::size(kShapes) ? kShapes[i] : PrimitiveShape::Box;
     };
     for (Renderer* r : Engine::Get().FindObjectsOfType<Renderer>()) {
         if (!r->isDrawn())
@@ -210,11 +189,11 @@ void RenderSystem::DrawWorld() {
             }
         }
     }
-    std::vector<gl::Billboard> alpha, additive;
+    std::vector<Billboard> alpha, additive;
     for (ParticleSystem* ps : Engine::Get().FindObjectsOfType<ParticleSystem>()) {
         if (ps->renderSpace != ParticleRenderSpace::World || ps->particleCount() == 0)
             continue;
-        std::vector<gl::Billboard>& out = ps->additive ? additive : alpha;
+        std::vector<Billboard>& out = ps->additive ? additive : alpha;
         for (const Particle& p : ps->particles())
             out.push_back({ps->WorldPosition(p), p.size, p.rotation, p.color});
     }
@@ -224,12 +203,12 @@ void RenderSystem::DrawWorld() {
 
 void RenderSystem::DrawUi() {
     const glm::ivec2 size = window_.drawableSize();
-    ui::Screen::size = glm::vec2(size);
-    gl::UiPainter painter(*renderer_, {titleFont_, titleTexture_}, {textFont_, textTexture_});
+    Screen::size = glm::vec2(size);
+    UiPainter painter(*renderer_, {titleFont_, titleTexture_}, {textFont_, textTexture_});
     painter.Paint(ui::Ui().BuildDrawList());
 
     // Particles of the UI layer: UI pixels around their object's place on the screen.
-    std::vector<gl::UiVertex> sparks;
+    std::vector<UiVertex> sparks;
     for (ParticleSystem* ps : Engine::Get().FindObjectsOfType<ParticleSystem>()) {
         if (ps->renderSpace != ParticleRenderSpace::UI || ps->particleCount() == 0)
             continue;
@@ -250,7 +229,7 @@ void RenderSystem::FinishFrame() {
         glm::ivec2 size{0};
         std::vector<uint8_t> px = renderer_->ReadPixels(&size);
         if (!screenshotPath_.empty()) {
-            screenshotWritten_ = gl::WritePng(screenshotPath_, size.x, size.y, px);
+            screenshotWritten_ = WritePng(screenshotPath_, size.x, size.y, px);
             if (screenshotWritten_)
                 RB_LOG_INFO("render: wrote {} ({}x{})", screenshotPath_, size.x, size.y);
             screenshotPath_.clear();
@@ -263,6 +242,11 @@ void RenderSystem::FinishFrame() {
     if (overlay_)
         overlay_->Draw(float(frameTimer_->last() * 1000.0), renderer_->stats().drawCalls,
                        renderer_->stats().triangles);
+    // Offscreen there is no swap to wait on; finishing keeps frame times honest and bounds
+    // the work queued in the driver (SDL's offscreen driver paces its swaps to 60 Hz, which
+    // would hide the real cost).
+    if (window_.offscreen())
+        renderer_->Finish();
 }
 
 }  // namespace engine

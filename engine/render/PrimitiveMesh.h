@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace engine::gl {
+namespace engine {
 
 enum class PrimitiveShape : uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad, Count };
 
@@ -28,4 +28,4 @@ struct MeshData {
 /// `segments` around the axis (at least 3); the budget is kept low for the phone.
 MeshData BuildPrimitive(PrimitiveShape shape, int segments = 14);
 
-}  // namespace engine::gl
+}  // namespace engine
