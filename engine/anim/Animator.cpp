@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -201,10 +202,7 @@ bool Animator::GetTrigger(const std::string& name) const {
 
 void Animator::Play(const std::string& stateName, float normalizedTime) {
     const int s = controller_ ? controller_->FindState(stateName) : -1;
-    if (s < 0) {
-        RB_LOG_WARN("animator: no state \"{}\"", stateName);
-        return;
-    }
+    RB_CHECK(s >= 0, , "animator: no state \"{}\"", stateName);
     nextState_ = -1;
     EnterState(s, normalizedTime);
 }

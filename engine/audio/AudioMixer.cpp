@@ -1,5 +1,6 @@
 #include "engine/audio/AudioMixer.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -26,10 +27,7 @@ void AudioMixer::Expose(const std::string& name, float defaultDb) {
 
 bool AudioMixer::SetFloat(const std::string& name, float valueDb) {
     auto it = params_.find(name);
-    if (it == params_.end()) {
-        RB_LOG_WARN("audio: mixer has no exposed parameter \"{}\"", name);
-        return false;
-    }
+    RB_CHECK(it != params_.end(), false, "audio: mixer has no exposed parameter \"{}\"", name);
     if (std::isnan(valueDb))
         valueDb = kMinDb;
     it->second.value = std::clamp(valueDb, kMinDb, kMaxDb);

@@ -1,9 +1,11 @@
 #include "engine/platform/LocalNotifications.h"
 
+#include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/DataFolder.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -62,20 +64,31 @@ void LocalNotifications::Load() {
     // is no time at all) was never written by the game.
     const double latest = clock::NowUtcSeconds() + kLatestDueSeconds;
     std::vector<Notification> pending;
-    for (const auto& e : doc) {
-        if (!e.is_object() || !e.contains("due") || !e["due"].is_number())
-            continue;
+    for (size_t i = 0; i < doc.size(); ++i) {
+        const nlohmann::json& e = doc[i];
+        if (!e.is_object()) {
+            SetAsideDamaged(fmt::format("reminder {} is not an object", i + 1));
+            return;
+        }
+        using json::Presence;
         Notification n;
-        n.dueUtcSeconds = e["due"].get<double>();
-        if (!std::isfinite(n.dueUtcSeconds) || n.dueUtcSeconds > latest) {
+        std::optional<std::string> wrong =
+            json::ReadField(e, "due", n.dueUtcSeconds, Presence::Required);
+        for (auto [key, field] : {std::pair{"title", &n.title},
+                                  {"text", &n.text},
+                                  {"smallIcon", &n.smallIcon},
+                                  {"largeIcon", &n.largeIcon},
+                                  {"customData", &n.customData}})
+            if (!wrong)
+                wrong = json::ReadField(e, key, *field, Presence::Optional);
+        if (wrong) {
+            SetAsideDamaged(fmt::format("reminder {}: {}", i + 1, *wrong));
+            return;
+        }
+        if (n.dueUtcSeconds > latest) {
             SetAsideDamaged("a reminder is due beyond a year from now");
             return;
         }
-        n.title = e.value("title", "");
-        n.text = e.value("text", "");
-        n.smallIcon = e.value("smallIcon", "");
-        n.largeIcon = e.value("largeIcon", "");
-        n.customData = e.value("customData", "");
         pending.push_back(std::move(n));
     }
     pending_ = std::move(pending);

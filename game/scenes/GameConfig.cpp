@@ -1,5 +1,6 @@
 #include "game/scenes/GameConfig.h"
 
+#include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "game/arena/LevelData.h"
@@ -8,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <variant>
@@ -50,56 +50,17 @@ const Field kFields[] = {
     {"HitManager", "HitsToFill", &GameConfig::HitsToFill, 1, 1000},
 };
 
-/// A number of the field's range, as the message shows it ("0.4", "100").
-std::string RangeText(const Field& f) {
-    return fmt::format("from {} to {}", f.minimum, f.maximum);
-}
-
-bool InRange(double v, const Field& f) {
-    return std::isfinite(v) && v >= f.minimum && v <= f.maximum;
-}
-
 /// Stores `v` into the member; returns what was expected when the kind or range is wrong.
 std::optional<std::string> Assign(const nlohmann::json& v, const Field& field, GameConfig& out) {
-    const Member& member = field.member;
     return std::visit(
         [&](auto ptr) -> std::optional<std::string> {
             using T = std::remove_reference_t<decltype(out.*ptr)>;
-            if constexpr (std::is_same_v<T, float>) {
-                if (!v.is_number())
-                    return "a number";
-                if (!InRange(v.get<double>(), field))
-                    return "a number " + RangeText(field);
-                out.*ptr = static_cast<float>(v.get<double>());
-            } else if constexpr (std::is_same_v<T, int>) {
-                if (!v.is_number_integer())
-                    return "a whole number";
-                // Unsigned JSON integers beyond int64 are out of range too.
-                if (v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX)
-                    return "a whole number " + RangeText(field);
-                if (!InRange(static_cast<double>(v.get<int64_t>()), field))
-                    return "a whole number " + RangeText(field);
-                out.*ptr = static_cast<int>(v.get<int64_t>());
-            } else if constexpr (std::is_same_v<T, bool>) {
-                if (!v.is_boolean())
-                    return "true or false";
-                out.*ptr = v.get<bool>();
-            } else if constexpr (std::is_same_v<T, std::string>) {
-                if (!v.is_string())
-                    return "a string";
-                out.*ptr = v.get<std::string>();
-            } else {
-                if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-                    !v[2].is_number())
-                    return "an array of three numbers";
-                for (const auto& c : v)
-                    if (!InRange(c.get<double>(), field))
-                        return "an array of three numbers, each " + RangeText(field);
-                out.*ptr = glm::vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-            }
-            return std::nullopt;
+            if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool>)
+                return engine::json::Read(v, out.*ptr);
+            else
+                return engine::json::Read(v, out.*ptr, {field.minimum, field.maximum});
         },
-        member);
+        field.member);
 }
 
 }  // namespace

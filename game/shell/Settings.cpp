@@ -1,6 +1,7 @@
 #include "game/shell/Settings.h"
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -187,12 +188,11 @@ bool LinksConfig::Read(const std::string& path, LinksConfig& out, std::string& e
         {"PackageId", &LinksConfig::PackageId},
     };
     for (const auto& [name, member] : fields) {
-        auto it = doc.find(name);
-        if (it == doc.end() || !it->is_string()) {
-            error = std::string("links: ") + path + ": \"" + name + "\" must be a string";
+        using engine::json::Presence;
+        if (auto wrong = engine::json::ReadField(doc, name, read.*member, Presence::Required)) {
+            error = "links: " + path + ": " + *wrong;
             return false;
         }
-        read.*member = it->get<std::string>();
     }
     out = read;
     return true;

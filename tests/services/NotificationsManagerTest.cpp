@@ -118,6 +118,10 @@ TEST(LocalNotifications, ADamagedListIsKeptAsideAndAnEmptyOneStarts) {
         {"DueBeyondAYear",
          fmt::format("[{{\"due\": {}, \"title\": \"Ringbrawl\"}}]", now + 400 * 86400.0)},
         {"DueFarBeyondTime", "[{\"due\": 1e300, \"title\": \"Ringbrawl\"}]"},
+        // A field of the wrong kind is damage too, never an exception at start.
+        {"TitleNotAString", fmt::format("[{{\"due\": {}, \"title\": 5}}]", now + 60)},
+        {"DueMissing", "[{\"title\": \"Ringbrawl\"}]"},
+        {"EntryNotAnObject", fmt::format("[{{\"due\": {}}}, 7]", now + 60)},
     };
     engine::clock::SetFixedUtc(now);
     for (const Case& c : cases) {
