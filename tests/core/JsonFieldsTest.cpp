@@ -10,53 +10,42 @@ using engine::json::Read;
 using engine::json::ReadField;
 using nlohmann::json;
 
-TEST(JsonFields, AValueOfTheWrongKindIsNamedAndLeavesTheTargetAlone) {
-    struct Case {
-        const char* text;
-        const char* expected;  // nullptr: read
-    };
-    const Case strings[] = {{R"("a")", nullptr}, {"5", "a string"}, {"null", "a string"}};
-    for (const Case& c : strings) {
+struct Case {
+    const char* text;
+    const char* expected;  // nullptr: read
+};
+
+/// Each case read into a `T` holding `before`: read cases give `after`, the rest name what
+/// was expected and leave `before`.
+template <class T, size_t N, class... R>
+void ExpectReads(const Case (&cases)[N], T before, T after, R... range) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string out = "kept";
-        const auto wrong = Read(json::parse(c.text), out);
+        T out = before;
+        const auto wrong = Read(json::parse(c.text), out, range...);
         EXPECT_EQ(wrong.value_or(""), c.expected ? c.expected : "");
-        EXPECT_EQ(out, c.expected ? "kept" : "a");
+        EXPECT_EQ(out, c.expected ? before : after);
     }
+}
+
+TEST(JsonFields, AValueOfTheWrongKindIsNamedAndLeavesTheTargetAlone) {
+    const Case strings[] = {{R"("a")", nullptr}, {"5", "a string"}, {"null", "a string"}};
+    ExpectReads(strings, std::string("kept"), std::string("a"));
     const Case wholes[] = {{"7", nullptr},
                            {"7.5", "a whole number"},
                            {"\"7\"", "a whole number"},
                            {"11", "a whole number from 1 to 10"},
                            {"18446744073709551615", "a whole number from 1 to 10"}};
-    for (const Case& c : wholes) {
-        SCOPED_TRACE(c.text);
-        int32_t out = -1;
-        const auto wrong = Read(json::parse(c.text), out, Range{1, 10});
-        EXPECT_EQ(wrong.value_or(""), c.expected ? c.expected : "");
-        EXPECT_EQ(out, c.expected ? -1 : 7);
-    }
-    int32_t big = 0;
-    EXPECT_EQ(Read(json::parse("4294967296"), big).value_or(""),
-              "a whole number from -2147483648 to 2147483647");
+    ExpectReads(wholes, int32_t{-1}, int32_t{7}, Range{1, 10});
+    const Case unbounded[] = {{"4294967296", "a whole number from -2147483648 to 2147483647"}};
+    ExpectReads(unbounded, int32_t{-1}, int32_t{0});
     const Case numbers[] = {{"0.5", nullptr}, {"true", "a number"}, {"2", "a number from 0 to 1"}};
-    for (const Case& c : numbers) {
-        SCOPED_TRACE(c.text);
-        float out = -1.0f;
-        const auto wrong = Read(json::parse(c.text), out, Range{0, 1});
-        EXPECT_EQ(wrong.value_or(""), c.expected ? c.expected : "");
-        EXPECT_EQ(out, c.expected ? -1.0f : 0.5f);
-    }
+    ExpectReads(numbers, -1.0f, 0.5f, Range{0, 1});
     const Case vectors[] = {{"[1, 2, 3]", nullptr},
                             {"[1, 2]", "an array of three numbers"},
                             {"[1, \"2\", 3]", "an array of three numbers"},
                             {"[1, 2, 30]", "an array of three numbers, each from 0 to 10"}};
-    for (const Case& c : vectors) {
-        SCOPED_TRACE(c.text);
-        glm::vec3 out{-1.0f};
-        const auto wrong = Read(json::parse(c.text), out, Range{0, 10});
-        EXPECT_EQ(wrong.value_or(""), c.expected ? c.expected : "");
-        EXPECT_EQ(out, c.expected ? glm::vec3(-1.0f) : glm::vec3(1, 2, 3));
-    }
+    ExpectReads(vectors, glm::vec3(-1.0f), glm::vec3(1, 2, 3), Range{0, 10});
 }
 
 TEST(JsonFields, FieldsAreMissingOnlyWhenRequired) {
