@@ -2,6 +2,7 @@
 
 #include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AssetFolder.h"
 #include "engine/platform/DataFolder.h"
 #include "game/arena/LevelData.h"
 
@@ -66,7 +67,7 @@ std::optional<std::string> Assign(const nlohmann::json& v, const Field& field, G
 }  // namespace
 
 std::string GameConfig::ShippedPath() {
-    return std::string(RB_SOURCE_DIR) + "/assets/config/game.json";
+    return engine::AssetPath("config/game.json");
 }
 
 bool GameConfig::Read(const std::string& path, bool requireAll, GameConfig& out,

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AssetFolder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/foundation/SaveSystem.h"
@@ -164,7 +165,7 @@ void Settings::OpenLink(int value) {
 }
 
 std::string LinksConfig::ShippedPath() {
-    return std::string(RB_SOURCE_DIR) + "/assets/config/links.json";
+    return engine::AssetPath("config/links.json");
 }
 
 bool LinksConfig::Read(const std::string& path, LinksConfig& out, std::string& error) {

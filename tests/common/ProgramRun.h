@@ -13,10 +13,9 @@ struct ProgramRun {
     std::string out;
 };
 
-/// `args` go to the shell as written; standard error is folded into `out`.
-inline ProgramRun RingBrawl(const std::string& args) {
-    const std::string cmd = std::string(RB_BINARY_DIR) + "/ringbrawl " + args + " 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
+/// Runs `command` in the shell; standard error is folded into `out`.
+inline ProgramRun Shell(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     ProgramRun run{-1, {}};
     if (!pipe)
         return run;
@@ -26,6 +25,11 @@ inline ProgramRun RingBrawl(const std::string& args) {
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+/// The built game; `args` go to the shell as written.
+inline ProgramRun RingBrawl(const std::string& args) {
+    return Shell(std::string(RB_BINARY_DIR) + "/ringbrawl " + args);
 }
 
 }  // namespace testing_support
