@@ -58,14 +58,26 @@ TEST_F(NamedCalls, CancelByNameLeavesTheOthers) {
 }
 
 TEST_F(NamedCalls, NeverFireOnADestroyedComponent) {
-    caller->Invoke("BreakOff", 0.1f);
+    // The calls count into this test's memory, so a call on a freed component shows in
+    // every build (and ASan also sees the entry of the freed component never followed).
+    int fired = 0;
+    struct Counting : engine::Component {
+        explicit Counting(int* fired) {
+            RegisterInvokable("BreakOff", [fired] { ++*fired; });
+            RegisterInvokable("Other", [fired] { ++*fired; });
+        }
+    };
+    auto* first = obj->AddComponent<Counting>(&fired);
+    first->Invoke("BreakOff", 0.1f);
     engine::Destroy(obj);
-    Seconds(1.0f);  // ASan: the entry of the freed component is never followed
+    Seconds(1.0f);
+    EXPECT_EQ(fired, 0);
     auto& again = engine::Engine::Get().scenes().ActiveScene()->CreateObject("again");
-    auto* c = again.AddComponent<Caller>();
+    auto* c = again.AddComponent<Counting>(&fired);
     c->Invoke("Other", 0.1f);
     engine::Destroy(c);
     Seconds(1.0f);
+    EXPECT_EQ(fired, 0);
 }
 
 TEST(Event, ListenersRunInTheOrderAddedAndLeaveByIdOrIdentity) {
