@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Assert.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 
@@ -25,6 +26,8 @@ void Engine::Reset(uint64_t seed) {
     quitRequested_ = false;
     Time::Reset();
     Random::Seed(seed);
+    // A loading screen of the last run may have switched the log off for the process.
+    log::SetEnabled(true);
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->Reset();
 }

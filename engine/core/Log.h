@@ -8,7 +8,8 @@
 
 namespace engine::log {
 
-/// The process-wide switch (the loading screen turns it off). Ignored while forced on.
+/// The process-wide switch for information lines (the loading screen turns it off).
+/// Ignored while forced on. Warnings and errors pass whatever it says.
 void SetEnabled(bool enabled);
 bool Enabled();
 /// `--log`: keeps the log on whatever SetEnabled is told later.
@@ -24,13 +25,7 @@ void SetCapture(std::vector<std::string>* lines);
         if (::engine::log::Enabled())               \
             ::engine::log::Get().info(__VA_ARGS__); \
     } while (0)
-#define RB_LOG_WARN(...)                            \
-    do {                                            \
-        if (::engine::log::Enabled())               \
-            ::engine::log::Get().warn(__VA_ARGS__); \
-    } while (0)
-#define RB_LOG_ERROR(...)                            \
-    do {                                             \
-        if (::engine::log::Enabled())                \
-            ::engine::log::Get().error(__VA_ARGS__); \
-    } while (0)
+// A warning or an error always reaches stderr: a release run that has switched the log
+// off must still say why it failed.
+#define RB_LOG_WARN(...) ::engine::log::Get().warn(__VA_ARGS__)
+#define RB_LOG_ERROR(...) ::engine::log::Get().error(__VA_ARGS__)

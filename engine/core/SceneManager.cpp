@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+#include <utility>
+
 namespace engine {
 
 void SceneManager::Register(int buildIndex, std::string name, Builder builder) {
@@ -83,6 +85,21 @@ void SceneManager::UnloadScene(Scene& scene) {
     }
 }
 
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(int buildIndex) {
+    for (auto& owned : loaded_) {
+        if (owned->buildIndex != buildIndex)
+            continue;
+        auto op = std::make_shared<AsyncOperation>();
+        op->buildIndex = buildIndex;
+        pendingUnloads_.push_back(owned.get());
+        unloadOps_.push_back(op);
+        if (!Engine::Get().inFrame())
+            ProcessPending();
+        return op;
+    }
+    return nullptr;
+}
+
 void SceneManager::ProcessPending() {
     Engine::DeferScope defer;
     auto unloads = std::move(pendingUnloads_);
@@ -93,6 +110,11 @@ void SceneManager::ProcessPending() {
                 UnloadScene(*s);
                 break;
             }
+    for (auto& op : std::exchange(unloadOps_, {})) {
+        op->progress = 1.0f;
+        op->isDone = true;
+        op->completed.Invoke();
+    }
     auto pending = std::move(pending_);
     pending_.clear();
     for (auto [index, mode] : pending)
@@ -121,6 +143,7 @@ void SceneManager::UnloadAll() {
     Engine::DeferScope defer;
     pending_.clear();
     pendingUnloads_.clear();
+    unloadOps_.clear();
     // Staged scenes go now, not whenever their last operation handle is dropped.
     for (auto& op : async_)
         op->staged.reset();

@@ -39,6 +39,9 @@ public:
                                                    LoadSceneMode mode = LoadSceneMode::Single);
     /// Unloads at the end of the current frame (at once when no frame is running).
     void UnloadScene(Scene& scene);
+    /// Unloads the loaded scene of `buildIndex` at the end of the frame; the operation is
+    /// done once it has gone. Null when no such scene is loaded.
+    std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
     Scene* ActiveScene() const { return active_; }
     Scene& KeepAliveScene();
     const std::vector<std::unique_ptr<Scene>>& loaded() const { return loaded_; }
@@ -63,6 +66,7 @@ private:
     std::vector<std::pair<int, LoadSceneMode>> pending_;
     std::vector<Scene*> pendingUnloads_;
     std::vector<std::shared_ptr<AsyncOperation>> async_;
+    std::vector<std::shared_ptr<AsyncOperation>> unloadOps_;
 };
 
 }  // namespace engine

@@ -204,7 +204,8 @@ void RenderSystem::DrawWorld() {
 void RenderSystem::DrawUi() {
     const glm::ivec2 size = window_.drawableSize();
     Screen::size = glm::vec2(size);
-    UiPainter painter(*renderer_, {titleFont_, titleTexture_}, {textFont_, textTexture_});
+    UiPainter painter(*renderer_, {titleFont_, titleTexture_}, {textFont_, textTexture_},
+                      [this](const Texture* t) { return TextureFor(t); });
     painter.Paint(ui::Ui().BuildDrawList());
 
     // Particles of the UI layer: UI pixels around their object's place on the screen.

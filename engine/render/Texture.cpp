@@ -10,13 +10,25 @@ Texture::Texture(std::string textureName, int width, int height) : name(std::mov
     Resize(width, height);
 }
 
-Texture* Texture::Shared(const std::string& textureName) {
+namespace {
+std::deque<std::unique_ptr<Texture>>& Pool() {
     static std::deque<std::unique_ptr<Texture>> pool;
-    for (auto& t : pool)
+    return pool;
+}
+}  // namespace
+
+Texture* Texture::Find(const std::string& textureName) {
+    for (auto& t : Pool())
         if (t->name == textureName)
             return t.get();
-    pool.push_back(std::make_unique<Texture>(textureName, 1, 1));
-    return pool.back().get();
+    return nullptr;
+}
+
+Texture* Texture::Shared(const std::string& textureName) {
+    if (Texture* t = Find(textureName))
+        return t;
+    Pool().push_back(std::make_unique<Texture>(textureName, 1, 1));
+    return Pool().back().get();
 }
 
 void Texture::Resize(int width, int height) {

@@ -17,6 +17,8 @@ public:
     /// The named texture of the process-wide pool, made (transparent black, 1x1) on first use.
     /// Pooled textures live as long as the process, so scenes may keep raw pointers to them.
     static Texture* Shared(const std::string& name);
+    /// The named pooled texture, or null when none was made.
+    static Texture* Find(const std::string& name);
 
     std::string name;
     bool smooth = true;

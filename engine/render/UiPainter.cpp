@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Font.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
@@ -218,10 +219,39 @@ void UiPainter::Paint(const std::vector<ui::DrawItem>& items) {
     }
 }
 
+void CoverUv(glm::vec2 pictureSize, glm::vec2 rectSize, glm::vec2& uvMin, glm::vec2& uvMax) {
+    uvMin = {0.0f, 0.0f};
+    uvMax = {1.0f, 1.0f};
+    if (pictureSize.x <= 0.0f || pictureSize.y <= 0.0f || rectSize.x <= 0.0f || rectSize.y <= 0.0f)
+        return;
+    const float picture = pictureSize.x / pictureSize.y;
+    const float rect = rectSize.x / rectSize.y;
+    if (rect < picture) {  // narrower than the picture: crop left and right
+        const float keep = rect / picture;
+        uvMin.x = 0.5f - keep * 0.5f;
+        uvMax.x = 0.5f + keep * 0.5f;
+    } else {
+        const float keep = picture / rect;
+        uvMin.y = 0.5f - keep * 0.5f;
+        uvMax.y = 0.5f + keep * 0.5f;
+    }
+}
+
 void UiPainter::PaintImage(const ui::DrawItem& item) {
     const ui::Image& img = *item.image;
     const float radius =
         SpriteCornerRadius(img.sprite, item.rect.size(), std::min(item.scale.x, item.scale.y));
+    if (textures_ && !img.sprite.empty() && img.type != ui::ImageType::Filled) {
+        if (const Texture* picture = Texture::Find(img.sprite)) {
+            glm::vec2 uvMin{0.0f}, uvMax{1.0f};
+            if (img.preserveAspect)
+                CoverUv({picture->width(), picture->height()}, item.rect.size(), uvMin, uvMax);
+            // Pixel rows are stored top first, so the image's top is at v = 0.
+            renderer_.UiRect(item.rect.min, item.rect.max, item.color, radius, textures_(picture),
+                             {uvMin.x, uvMax.y}, {uvMax.x, uvMin.y});
+            return;
+        }
+    }
     if (img.type == ui::ImageType::Filled) {
         renderer_.UiTriangles(
             FilledImage(item.rect, img.fillMethod, img.fillAmount(), item.color, radius), 0);

@@ -5,6 +5,9 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
 
+namespace engine {
+class Texture;
+}
 namespace engine::ui {
 class Joystick;
 }
@@ -12,8 +15,11 @@ class Joystick;
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -54,10 +60,18 @@ struct FontFace {
     bool usable() const;
 };
 
+/// The uploaded texture of a CPU texture (0 when none).
+using TextureLookup = std::function<uint32_t(const Texture*)>;
+
+/// The part of a picture of `pictureSize` shown in a rectangle of `rectSize` so that it fills
+/// the rectangle without stretching (cropped at the long sides), as texture coordinates.
+void CoverUv(glm::vec2 pictureSize, glm::vec2 rectSize, glm::vec2& uvMin, glm::vec2& uvMax);
+
 class UiPainter {
 public:
-    UiPainter(RenderBackend& renderer, FontFace title, FontFace text)
-        : renderer_(renderer), title_(title), text_(text) {}
+    /// An image whose sprite names a pooled texture draws that texture through `textures`.
+    UiPainter(RenderBackend& renderer, FontFace title, FontFace text, TextureLookup textures = {})
+        : renderer_(renderer), title_(title), text_(text), textures_(std::move(textures)) {}
     /// Draws the list in order; a stick (ring and knob offset by its value) follows its
     /// object's graphic.
     void Paint(const std::vector<ui::DrawItem>& items);
@@ -71,6 +85,7 @@ private:
     RenderBackend& renderer_;
     FontFace title_;
     FontFace text_;
+    TextureLookup textures_;
 };
 
 }  // namespace engine

@@ -2,14 +2,14 @@
 
 #include "engine/core/SceneManager.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/LoadingScene.h"
 
 namespace game {
 
 void RegisterScenes(engine::SceneManager& scenes, const SceneOptions& options) {
-    auto game = [options](engine::Scene& scene) { BuildGameScene(scene, options); };
-    // The loading scene is not built yet; both indices open the game scene for now.
-    scenes.Register(kLoadingSceneIndex, "Loading", game);
-    scenes.Register(kGameSceneIndex, "Game", game);
+    scenes.Register(kLoadingSceneIndex, "Loading", BuildLoadingScene);
+    scenes.Register(kGameSceneIndex, "Game",
+                    [options](engine::Scene& scene) { BuildGameScene(scene, options); });
 }
 
 }  // namespace game

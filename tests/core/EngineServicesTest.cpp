@@ -167,21 +167,23 @@ TEST(Random, TheSameSeedGivesTheSameStream) {
 
 namespace {
 
-TEST(Log, OneSwitchSilencesEveryLineUnlessForcedOn) {
+TEST(Log, OneSwitchSilencesInformationUnlessForcedOnAndNeverWarnings) {
     std::vector<std::string> lines;
     engine::log::SetCapture(&lines);
     engine::log::SetEnabled(false);
-    RB_LOG_WARN("test: {}", "hidden");
-    engine::log::SetForcedOn(true);  // --log
+    RB_LOG_INFO("test: {}", "hidden");
+    RB_LOG_WARN("test: {}", "warned");  // warnings and errors pass in every build
+    engine::log::SetForcedOn(true);     // --log
     RB_LOG_INFO("test: {}", 1);
     engine::log::SetEnabled(false);  // the loading screen asks; --log wins
-    RB_LOG_ERROR("test: {}", 2);
+    RB_LOG_INFO("test: {}", 2);
     engine::log::SetForcedOn(false);
     engine::log::SetEnabled(false);
+    RB_LOG_INFO("test: {}", "hidden again");
     RB_LOG_ERROR("test: {}", 3);
     engine::log::SetEnabled(true);
     engine::log::SetCapture(nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{"test: 1", "test: 2"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"test: warned", "test: 1", "test: 2", "test: 3"}));
 }
 
 }  // namespace

@@ -130,7 +130,8 @@ protected:
                 for (const auto& scene : engine.scenes().loaded())
                     Collect(*scene, seen);
                 Collect(engine.scenes().KeepAliveScene(), seen);
-                if (step == 6)
+                // The loading screen has no menu: it moves on to the game scene by itself.
+                if (step == 6 && index == game::kGameSceneIndex)
                     PressIfThere(game::menu::kPlayButton);
             }
             if (inFight)
