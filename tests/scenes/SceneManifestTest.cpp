@@ -134,7 +134,7 @@ protected:
                 if (step == 6 && index == game::kGameSceneIndex)
                     PressIfThere(game::menu::kPlayButton);
             }
-            if (inFight)
+            if (inFight && index == game::kGameSceneIndex)
                 inFight();
         }
         engine.Reset(1);
