@@ -2,6 +2,7 @@
 
 #include "app/Headless.h"
 #include "app/Options.h"
+#include "app/Replay.h"
 #include "app/Windowed.h"
 #include "engine/core/Log.h"
 #include "game/arena/LevelData.h"
@@ -42,6 +43,9 @@ int Main(int argc, char** argv) {
     }
     for (const std::string& p : problems)
         std::fprintf(stderr, "ringbrawl: %s\n", p.c_str());
+    // A replay brings its own saved state and never opens the player's.
+    if (!options.replay.empty())
+        return RunReplay(options);
     if (!OpenSavedState(options))
         return 2;
     int code = 0;

@@ -1,5 +1,9 @@
 #include "app/Headless.h"
 
+#include "app/InputRecorder.h"
+#include "app/InputReplayer.h"
+#include "app/Session.h"
+
 #include "engine/core/Engine.h"
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/DataFolder.h"
@@ -10,6 +14,8 @@
 #include "game/scenes/Scenes.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace app {
 
@@ -64,7 +70,88 @@ int ListNotifications() {
     return 0;
 }
 
+void StepHeadless(Session& session, InputRecorder* recorder, InputReplayer* replayer, int frames,
+                  bool stopAtResult, bool print) {
+    engine::Engine& engine = engine::Engine::Get();
+    for (int i = 0; frames < 0 || i < frames; ++i) {
+        if (engine.quitRequested() || (replayer && replayer->finished()))
+            break;
+        if (replayer)
+            replayer->Feed();
+        session.BeforeStep();
+        engine.Step(kFixedFrameSeconds);
+        const std::optional<std::string> result = session.AfterStep();
+        if (result) {
+            if (recorder)
+                recorder->Result(*result);
+            if (replayer)
+                replayer->Result(*result);
+            if (print) {
+                std::printf("%s\n", result->c_str());
+                std::fflush(stdout);
+            }
+        }
+        if (replayer) {
+            replayer->AfterFrame();
+            if (!replayer->divergence().empty())
+                break;
+        }
+        if (result && stopAtResult)
+            return;
+    }
+}
+
+void FinishHeadless(Session& session, InputRecorder* recorder, InputReplayer* replayer,
+                    bool print) {
+    if (replayer && !replayer->divergence().empty())
+        return;
+    // The run stops with a level in play: its line says how far it got.
+    const std::optional<std::string> unfinished = session.Unfinished();
+    if (recorder && unfinished)
+        recorder->Result(*unfinished);
+    if (replayer)
+        replayer->Finish(unfinished);
+    if (print && unfinished && (!replayer || replayer->divergence().empty())) {
+        std::printf("%s\n", unfinished->c_str());
+        std::fflush(stdout);
+    }
+}
+
+namespace {
+
+/// A headless run that is recorded: the bot's level (--autoplay) or the bare frames.
+int RunRecordedHeadless(const Options& options) {
+    if (options.levels) {
+        std::fprintf(stderr,
+                     "ringbrawl: --record takes one level at a time; drop --levels (a level's "
+                     "saved state is in the recording)\n");
+        return 2;
+    }
+    RunSpec run;
+    run.mode = "headless";
+    run.autoplay = options.autoplay;
+    run.scene = "game";
+    run.bot = options.bot;
+    run.dev = options.dev;
+    InputRecorder recorder;
+    std::string error;
+    if (!recorder.Start(options.record, run, options.seed, options.hashEvery, error)) {
+        std::fprintf(stderr, "ringbrawl: %s\n", error.c_str());
+        return 2;
+    }
+    Session session(run, options.seed, true);
+    const int frames = options.autoplay ? -1 : options.frames.value_or(kDefaultHeadlessFrames);
+    StepHeadless(session, &recorder, nullptr, frames, options.autoplay, options.autoplay);
+    FinishHeadless(session, &recorder, nullptr, options.autoplay);
+    recorder.End();
+    return engine::Preferences::Get().allSaved() ? 0 : kUnsavedExit;
+}
+
+}  // namespace
+
 int RunHeadless(const Options& options) {
+    if (!options.record.empty())
+        return RunRecordedHeadless(options);
     if (options.autoplay && options.levels) {
         game::AutoplaySettings settings;
         settings.seed = options.seed;

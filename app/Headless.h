@@ -26,4 +26,18 @@ int ListNotifications();
 /// exit code.
 int RunHeadless(const Options& options);
 
+class InputRecorder;
+class InputReplayer;
+class Session;
+
+/// Steps `session` headless at the fixed step: at most `frames` frames (no limit when
+/// negative), ending after the first level result when `stopAtResult`, and once the replayer
+/// has played its recording or found a difference. Result lines go to the recorder and the
+/// replayer, and to standard output when `print`.
+void StepHeadless(Session& session, InputRecorder* recorder, InputReplayer* replayer, int frames,
+                  bool stopAtResult, bool print);
+/// When the run stops: notes (and prints) the line of a level still in play, and lets the
+/// replayer compare it with the recording's last word.
+void FinishHeadless(Session& session, InputRecorder* recorder, InputReplayer* replayer, bool print);
+
 }  // namespace app

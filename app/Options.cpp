@@ -167,6 +167,30 @@ const std::vector<OptionEntry>& OptionTable() {
              o.scene = v.text;
              return std::string();
          }},
+        {"--record", ValueKind::Text, "FILE",
+         "write the run's seed, saved state and every input it receives to FILE, with a hash "
+         "of the fight's state every 60 frames (window, --screenshot or --headless runs)",
+         [](Options& o, const OptionValue& v) {
+             o.record = v.text;
+             return std::string();
+         }},
+        {"--hash-every", ValueKind::Count, "N",
+         "with --record: hash the fight's state every N frames (default 60; 1 finds the very "
+         "frame a fight changes)",
+         [](Options& o, const OptionValue& v) {
+             if (v.count < 1)
+                 return std::string("--hash-every needs at least 1 frame");
+             o.hashEvery = static_cast<int>(v.count);
+             return std::string();
+         }},
+        {"--replay", ValueKind::Text, "FILE",
+         "play a recording back in a scratch data folder and check its state hashes; exits 1 "
+         "at the first difference, 2 for a file it cannot use; with --headless it prints the "
+         "result lines as --autoplay does",
+         [](Options& o, const OptionValue& v) {
+             o.replay = v.text;
+             return std::string();
+         }},
     };
     return table;
 }

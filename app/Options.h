@@ -30,6 +30,9 @@ struct Options {
     int width = 1280;            // --size WxH: window or picture size in pixels
     int height = 720;
     std::string scene = "menu";  // --scene menu|fight: what the window opens on
+    std::string record;          // --record FILE: the run's input and state hashes go to FILE
+    std::string replay;          // --replay FILE: plays a recording back
+    int hashEvery = 60;          // --hash-every N: frames between two recorded state hashes
 };
 
 /// What an option takes after its name.

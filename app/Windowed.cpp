@@ -1,30 +1,32 @@
 #include "app/Windowed.h"
 
 #include "app/DevPanels.h"
-#include "app/Headless.h"
+#include "app/InputRecorder.h"
+#include "app/InputReplayer.h"
 #include "app/KeyboardPlay.h"
+#include "app/Recording.h"
+#include "app/Session.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
+#include "engine/core/Screen.h"
 #include "engine/render/FrameTimer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UiSystem.h"
-#include "game/bot/Bot.h"
-#include "game/scenes/MenuContent.h"
-#include "game/scenes/Scenes.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace app {
 namespace {
@@ -47,30 +49,20 @@ double PeakMemoryMb() {
 }
 
 constexpr int kDefaultScreenshotFrames = 60;
-// The menu's black screen lifts after 1 s; --scene fight presses Play just after.
-constexpr double kFightStartSeconds = 1.25;
-
-/// What the Play button does, as if the player had pressed it (past any dialog on top).
-bool PressPlay() {
-    engine::Scene* scene = engine::Engine::Get().scenes().ActiveScene();
-    engine::SceneObject* obj = scene ? scene->Find(game::menu::kPlayButton) : nullptr;
-    auto* button = obj ? obj->GetComponent<engine::ui::UIButton>() : nullptr;
-    if (!button) {
-        RB_LOG_WARN("app: no play button in the scene; --scene fight stays on the menu");
-        return false;
-    }
-    button->onClick.Invoke();
-    return true;
-}
 constexpr float kFixedFrame = 1.0f / 60.0f;
+// A player's window steps the simulation in fixed frames against the wall clock, so a run is
+// the same fight headless and replays exactly. Behind the clock it catches up with undrawn
+// steps, up to this many per drawn frame; beyond a quarter second the game slows instead.
+constexpr int kMaxStepsPerDrawnFrame = 4;
+constexpr double kMaxOwedSeconds = 0.25;
 
 }  // namespace
 
-int RunWindowed(const Options& options) {
+int RunWindowed(const Options& options, const Recording* replay) {
     const bool screenshot = !options.screenshot.empty();
     engine::WindowOptions wo;
-    wo.width = options.width;
-    wo.height = options.height;
+    wo.width = replay ? replay->header.screen.x : options.width;
+    wo.height = replay ? replay->header.screen.y : options.height;
     wo.offscreen = screenshot;
     wo.vsync = !options.frames.has_value();  // measured runs are not held to the display
     std::unique_ptr<engine::Window> window = engine::Window::Open(wo);
@@ -99,49 +91,98 @@ int RunWindowed(const Options& options) {
                 break;
         }
     };
+    // A replay shows the recorded input only.
+    window->deliverInput = !replay;
     engine::Screen::size = glm::vec2(window->drawableSize());
+    if (replay && window->drawableSize() != replay->header.screen)
+        std::fprintf(stderr,
+                     "ringbrawl: the window is %dx%d, the recording %dx%d: the replay may differ\n",
+                     window->drawableSize().x, window->drawableSize().y, replay->header.screen.x,
+                     replay->header.screen.y);
     // Sound only in a real window; screenshots and headless runs stay silent.
     if (!screenshot)
         engine::AudioEngine::Get().OpenDevice();
 
     engine::Engine& engine = engine::Engine::Get();
-    engine.Reset(options.seed);
     engine.AddSystem(render.get());
     RegisterGamePanels();
     KeyboardPlay keyboard;
     engine.AddSystem(&keyboard);
-    game::RegisterScenes(engine.scenes(), SceneOptionsOf(options));
+
+    RunSpec run;
+    run.mode = screenshot ? "screenshot" : "window";
+    run.autoplay = options.autoplay;
     // --autoplay: the bot plays as a person would (answers the ad network's screens, presses
     // Play, fights), so pictures and windowed runs show a real fight.
-    std::unique_ptr<game::Bot> bot;
-    if (options.autoplay)
-        bot = std::make_unique<game::Bot>(*game::ParseBotProfile(options.bot), options.seed);
-    const bool fight = options.scene == "fight" || bot;
-    engine.scenes().LoadScene(fight ? game::kGameSceneIndex : game::kLoadingSceneIndex);
-    bool playPressed = !fight || bot;
+    run.scene = options.autoplay ? "game" : options.scene;
+    run.bot = options.bot;
+    run.dev = options.dev;
+    uint64_t seed = options.seed;
+    if (replay) {
+        run = replay->header.run;
+        seed = replay->header.seed;
+    }
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.record.empty()) {
+        recorder = std::make_unique<InputRecorder>();
+        std::string error;
+        if (!recorder->Start(options.record, run, seed, options.hashEvery, error)) {
+            std::fprintf(stderr, "ringbrawl: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    std::unique_ptr<InputReplayer> replayer;
+    if (replay) {
+        replayer = std::make_unique<InputReplayer>(*replay);
+        replayer->Begin();
+    }
+    auto session = std::make_unique<Session>(run, seed, !replay);
 
     const int frames = screenshot ? options.frames.value_or(kDefaultScreenshotFrames)
                                   : options.frames.value_or(-1);
+    const bool paced = !screenshot && !options.frames;
     double firstFrameSeconds = -1.0;
+    double owed = 0.0;
     double last = engine::Window::Now();
-    for (int frame = 0; frames < 0 || frame < frames; ++frame) {
+    bool over = false;
+    for (int frame = 0; !over && (frames < 0 || frame < frames);) {
         window->PollEvents();
         if (engine.quitRequested())
             break;
-        engine::Screen::size = glm::vec2(window->drawableSize());
-        const double now = engine::Window::Now();
-        // Screenshots step a fixed frame so the same command gives the same picture.
-        const float dt = screenshot ? kFixedFrame : float(std::clamp(now - last, 0.0, 0.25));
-        last = now;
-        if (screenshot && frame == frames - 1)
-            render->RequestScreenshot(options.screenshot);
-        if (!playPressed && engine::Time::unscaledTime >= kFightStartSeconds) {
-            PressPlay();
-            playPressed = true;
+        if (!replay)
+            engine::Screen::size = glm::vec2(window->drawableSize());
+        int steps = 1;
+        if (paced) {
+            const double now = engine::Window::Now();
+            owed = std::min(owed + std::max(now - last, 0.0), kMaxOwedSeconds);
+            last = now;
+            steps = std::min(static_cast<int>((owed + 1e-6) / kFixedFrame), kMaxStepsPerDrawnFrame);
+            if (steps == 0) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(kFixedFrame - owed));
+                continue;
+            }
+            owed = std::max(owed - steps * double(kFixedFrame), 0.0);
         }
-        if (bot)
-            bot->Tick();
-        engine.Step(dt);
+        for (int i = 0; i < steps && !over && (frames < 0 || frame < frames); ++i, ++frame) {
+            if (screenshot && frame == frames - 1)
+                render->RequestScreenshot(options.screenshot);
+            render->drawing = i == steps - 1;
+            if (replayer)
+                replayer->Feed();
+            session->BeforeStep();
+            engine.Step(kFixedFrame);
+            if (const std::optional<std::string> result = session->AfterStep()) {
+                if (recorder)
+                    recorder->Result(*result);
+                if (replayer)
+                    replayer->Result(*result);
+            }
+            if (replayer) {
+                replayer->AfterFrame();
+                over = !replayer->divergence().empty() || replayer->finished();
+            }
+        }
+        render->drawing = true;
         window->Present();
         if (firstFrameSeconds < 0)
             firstFrameSeconds = SecondsSinceStart();
@@ -151,6 +192,14 @@ int RunWindowed(const Options& options) {
         render->RequestScreenshot(options.screenshot);
         engine.Step(kFixedFrame);
     }
+    const std::optional<std::string> unfinished = session->Unfinished();
+    if (recorder) {
+        if (unfinished)
+            recorder->Result(*unfinished);
+        recorder->End();
+    }
+    if (replayer && replayer->divergence().empty() && replayer->finished())
+        replayer->Finish(unfinished);
 
     const auto& timer = render->frameTimer();
     std::fprintf(stderr,
@@ -160,9 +209,16 @@ int RunWindowed(const Options& options) {
                  firstFrameSeconds, PeakMemoryMb(), render->lastDrawCalls(),
                  static_cast<long long>(render->lastTriangles()));
     const bool wrote = !screenshot || render->screenshotWritten();
+    int code = 0;
+    if (replayer && !replayer->divergence().empty()) {
+        std::fprintf(stderr, "ringbrawl: %s\n", replayer->divergence().c_str());
+        code = 1;
+    }
     // Scenes go before the renderer and the window they draw with.
-    bot.reset();
-    engine.Reset(options.seed);
+    session.reset();
+    replayer.reset();
+    recorder.reset();
+    engine.Reset(seed);
     engine.RemoveSystem(&keyboard);
     engine.RemoveSystem(render.get());
     render.reset();
@@ -171,7 +227,7 @@ int RunWindowed(const Options& options) {
         std::fprintf(stderr, "ringbrawl: could not write %s\n", options.screenshot.c_str());
         return 2;
     }
-    return 0;
+    return code;
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Assert.h"
+#include "engine/core/InputObserver.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -195,6 +196,8 @@ void Engine::StepFrames(int frames, float dt) {
 }
 
 void Engine::SetApplicationPaused(bool paused) {
+    InputEvent e{paused ? InputEvent::Kind::Pause : InputEvent::Kind::Resume};
+    InputObserver::Report(e);
     DeferScope defer;
     for (size_t i = 0; i < registry_.size(); ++i)
         if (Component* c = registry_[i]; c && c->isActiveAndEnabled())

@@ -4,6 +4,7 @@ namespace engine {
 namespace {
 
 uint32_t gState[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x12345678u};
+uint64_t gDraws = 0;
 
 uint32_t Rotl(uint32_t x, int k) {
     return (x << k) | (x >> (32 - k));
@@ -25,9 +26,19 @@ void Random::Seed(uint64_t seed) {
     gState[1] = static_cast<uint32_t>(a >> 32);
     gState[2] = static_cast<uint32_t>(b);
     gState[3] = static_cast<uint32_t>(b >> 32) | 1u;
+    gDraws = 0;
+}
+
+uint64_t Random::Draws() {
+    return gDraws;
+}
+
+std::array<uint32_t, 4> Random::State() {
+    return {gState[0], gState[1], gState[2], gState[3]};
 }
 
 uint32_t Random::NextU32() {
+    ++gDraws;
     const uint32_t result = Rotl(gState[1] * 5, 7) * 9;
     const uint32_t t = gState[1] << 9;
     gState[2] ^= gState[0];

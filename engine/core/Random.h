@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -14,6 +15,10 @@ public:
     /// Uniform float in [0, 1].
     static float Value();
     static uint32_t NextU32();
+
+    /// Where the stream stands: numbers drawn since the seed, and the generator's words.
+    static uint64_t Draws();
+    static std::array<uint32_t, 4> State();
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/platform/Input.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/InputObserver.h"
 #include "engine/core/Time.h"
 
 #include <array>
@@ -64,10 +65,15 @@ void Input::SetKey(Key key, bool down) {
         return;
     s.down = down;
     (down ? s.downFrame : s.upFrame) = EdgeFrame();
+    InputEvent e{down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp};
+    e.key = static_cast<uint8_t>(key);
+    InputObserver::Report(e);
 }
 
 void Input::Reset() {
     gKeys.fill(KeyState{});
+    InputEvent e{InputEvent::Kind::KeysReleased};
+    InputObserver::Report(e);
 }
 
 }  // namespace engine

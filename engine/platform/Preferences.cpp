@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -388,6 +389,13 @@ bool Preferences::Open(const std::filesystem::path& folder, std::string* error) 
         *error = "cannot open " + file.string() + ": " + second;
     RB_LOG_ERROR("prefs: cannot open {}: {}", file.string(), second);
     return false;
+}
+
+std::vector<std::pair<std::string, Preferences::Value>> Preferences::Rows() const {
+    std::vector<std::pair<std::string, Value>> rows(values_.begin(), values_.end());
+    std::sort(rows.begin(), rows.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return rows;
 }
 
 bool Preferences::HasKey(const std::string& key) const {

@@ -11,7 +11,9 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -93,6 +95,8 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
     size_t size() const { return values_.size() + foreign_.size(); }
+    /// Every readable row, sorted by key (what a recording keeps of the saved state).
+    std::vector<std::pair<std::string, Value>> Rows() const;
 
     /// Name of the most recent moved-aside corrupt database, empty when none (for tests/tools).
     const std::filesystem::path& lastCorruptCopy() const { return lastCorruptCopy_; }

@@ -179,10 +179,13 @@ void Window::PollEvents() {
     while (SDL_PollEvent(&e)) {
         if (onRawEvent && onRawEvent(&e))
             continue;
+        if (e.type == SDL_QUIT) {
+            Engine::Get().RequestQuit();
+            continue;
+        }
+        if (!deliverInput)
+            continue;
         switch (e.type) {
-            case SDL_QUIT:
-                Engine::Get().RequestQuit();
-                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (!e.key.repeat)

@@ -52,6 +52,9 @@ public:
     static double Now();
 
     std::function<void(const PointerEvent&)> onPointer;
+    /// false: keys, pointers and the application's pause go nowhere (a replay is showing);
+    /// the close button still quits.
+    bool deliverInput = true;
     /// Every raw event before it is handled (the developer overlay); arg is an SDL_Event*.
     std::function<bool(const void* sdlEvent)> onRawEvent;
 

@@ -75,7 +75,7 @@ int64_t RenderSystem::lastTriangles() const {
 }
 
 void RenderSystem::Render() {
-    if (!ok_)
+    if (!ok_ || !drawing)
         return;
     if (overlay_ && Input::GetKeyDown(Key::F1))
         overlay_->SetVisible(!overlay_->visible());

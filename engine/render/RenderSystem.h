@@ -46,6 +46,8 @@ public:
     const std::vector<uint8_t>& lastPixels() const { return lastPixels_; }
     glm::ivec2 lastPixelsSize() const { return lastPixelsSize_; }
     bool keepPixels = false;
+    /// false: frames pass undrawn (a window catching up on the simulation's fixed steps).
+    bool drawing = true;
 
     const FrameTimer& frameTimer() const { return *frameTimer_; }
     RenderBackend& renderer() { return *renderer_; }

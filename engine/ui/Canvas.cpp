@@ -14,14 +14,21 @@ std::vector<Canvas*>& Registry() {
 }
 }  // namespace
 
-float Canvas::scaleFactor() const {
-    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || Screen::size.x <= 0.0f ||
-        Screen::size.y <= 0.0f)
+float Canvas::ScaleFactor(glm::vec2 screen, glm::vec2 reference, float match) {
+    if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)
         return 1.0f;
-    const float w = std::log2(Screen::size.x / referenceResolution.x);
-    const float h = std::log2(Screen::size.y / referenceResolution.y);
-    const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float w = std::log2(screen.x / reference.x);
+    const float h = std::log2(screen.y / reference.y);
+    const float m = std::clamp(match, 0.0f, 1.0f);
     return std::exp2(w + (h - w) * m);
+}
+
+float Canvas::DefaultScaleFactor(glm::vec2 screen) {
+    return ScaleFactor(screen, {kDefaultReferenceWidth, kDefaultReferenceHeight}, kDefaultMatch);
+}
+
+float Canvas::scaleFactor() const {
+    return ScaleFactor(Screen::size, referenceResolution, matchWidthOrHeight);
 }
 
 glm::vec2 Canvas::size() const {

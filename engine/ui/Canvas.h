@@ -9,14 +9,23 @@ namespace engine::ui {
 
 class Canvas : public Component {
 public:
-    glm::vec2 referenceResolution{1920.0f, 1080.0f};
+    static constexpr float kDefaultReferenceWidth = 1920.0f;
+    static constexpr float kDefaultReferenceHeight = 1080.0f;
+    static constexpr float kDefaultMatch = 0.5f;
+
+    glm::vec2 referenceResolution{kDefaultReferenceWidth, kDefaultReferenceHeight};
     /// 0 matches the width, 1 the height, between them a logarithmic blend.
-    float matchWidthOrHeight = 0.5f;
+    float matchWidthOrHeight = kDefaultMatch;
     /// Canvases with a higher order draw on top and are hit first.
     int sortingOrder = 0;
 
     /// Screen pixels per reference pixel.
     float scaleFactor() const;
+    /// The same for any screen, reference and match (0 where the sizes make no sense).
+    static float ScaleFactor(glm::vec2 screen, glm::vec2 reference, float matchWidthOrHeight);
+    /// Pixels per canvas unit of a canvas with the default reference and match, the unit
+    /// recorded input is kept in.
+    static float DefaultScaleFactor(glm::vec2 screen);
     /// The canvas area in reference pixels (the screen divided by the scale factor).
     glm::vec2 size() const;
 

@@ -1,5 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/InputObserver.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -33,14 +34,26 @@ struct FrameState {
     Selectable* handler = nullptr;
 };
 
+void UiSystem::Queue(PointerPhase phase, glm::vec2 screen, int pointerId) {
+    // Between frames the pointer comes from outside (a finger, the mouse, the bot); inside a
+    // frame it is made by the game itself (a key turned into a tap) and a replay remakes it.
+    if (InputObserver::current && !Engine::Get().inFrame()) {
+        static constexpr InputEvent::Kind kKinds[] = {
+            InputEvent::Kind::Press, InputEvent::Kind::Drag, InputEvent::Kind::Release};
+        InputEvent e{kKinds[static_cast<int>(phase)], pointerId, screen};
+        InputObserver::Report(e);
+        screen = e.screen;
+    }
+    queue_.push_back({phase, screen, pointerId});
+}
 void UiSystem::Press(glm::vec2 screen, int pointerId) {
-    queue_.push_back({PointerPhase::Press, screen, pointerId});
+    Queue(PointerPhase::Press, screen, pointerId);
 }
 void UiSystem::Drag(glm::vec2 screen, int pointerId) {
-    queue_.push_back({PointerPhase::Drag, screen, pointerId});
+    Queue(PointerPhase::Drag, screen, pointerId);
 }
 void UiSystem::Release(glm::vec2 screen, int pointerId) {
-    queue_.push_back({PointerPhase::Release, screen, pointerId});
+    Queue(PointerPhase::Release, screen, pointerId);
 }
 void UiSystem::Tap(glm::vec2 screen, int pointerId) {
     Press(screen, pointerId);

@@ -62,6 +62,7 @@ private:
         int pointerId;
         Selectable* target;
     };
+    void Queue(PointerPhase phase, glm::vec2 screen, int pointerId);
     /// True when a handler ran (the UI may have changed).
     bool Dispatch(const PointerEvent& e);
     void Visit(SceneObject& obj, const struct FrameState& parent);

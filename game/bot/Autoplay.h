@@ -9,7 +9,7 @@ namespace game {
 
 struct AutoplayResult {
     int level = 1;
-    std::string outcome;  // "won", "lost" or "timeout"
+    std::string outcome;  // "won", "lost", "timeout"; "unfinished" when a run stops mid-level
     double gameSeconds = 0.0;
     int enemies = 0;  // enemies defeated
     int maxCombo = 0;

@@ -12,7 +12,6 @@
 #include "game/arena/EnemyScript.h"
 #include "game/player/CombatScript.h"
 #include "game/player/MovementInput.h"
-#include "game/progression/HitManager.h"
 #include "game/progression/PlayerHealth.h"
 #include "game/scenes/HudContent.h"
 #include "game/scenes/MenuContent.h"
@@ -88,13 +87,6 @@ bool Bot::AverageMay(bool windingUp) {
     return now >= (windingUp ? windUpAt_ : attackAt_);
 }
 
-Bot::~Bot() {
-    if (CombatScript* combat = CombatScript::Instance) {
-        combat->OnHit.RemoveListenersOf(this);
-        combat->OnCounterAttack.RemoveListenersOf(this);
-    }
-}
-
 void Bot::Bind() {
     engine::Scene* scene = engine::Engine::Get().scenes().ActiveScene();
     if (!scene || !CombatScript::Instance || !EnemyManager::Instance)
@@ -105,17 +97,7 @@ void Bot::Bind() {
     specialButton_ = scene->Find(hud::kSpecialAttackButton);
     declineButton_ = scene->Find(hud::kDeclineButton);
     playButton_ = scene->Find(menu::kPlayButton);
-    CombatScript* combat = CombatScript::Instance;
-    combat->OnHit.AddListener(
-        [this, combat](EnemyScript*) {
-            ++stats_.hits;
-            if (HitManager::Instance && HitManager::Instance->CriticalDamage)
-                ++stats_.criticalHits;
-            if (combat->LastHit)
-                stats_.finalBlow = true;
-        },
-        this);
-    combat->OnCounterAttack.AddListener([this](EnemyScript*) { ++stats_.counters; }, this);
+    tally_.Bind(*CombatScript::Instance);
     bound_ = true;
 }
 

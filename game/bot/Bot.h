@@ -3,6 +3,8 @@
 // the HUD buttons through the UI's pointer queue. It steers at the nearest enemy, attacks
 // when the fighter may, counters an enemy that winds up, spends the special attack when it
 // is ready, and declines the revive offer.
+#include "game/bot/FightTally.h"
+
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -28,25 +30,17 @@ enum class BotProfile { Expert, Average, Passive };
 std::optional<BotProfile> ParseBotProfile(std::string_view name);
 std::string_view BotProfileName(BotProfile profile);
 
-/// What the bot saw of one level.
-struct BotStats {
-    int hits = 0;
-    int criticalHits = 0;
-    int counters = 0;
-    bool finalBlow = false;
-};
-
 class Bot {
 public:
     /// `seed` draws the average profile's reaction delays and slips (same seed, same play).
     explicit Bot(BotProfile profile = BotProfile::Expert, uint64_t seed = 1);
-    ~Bot();
+    ~Bot() = default;
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
 
     /// Looks at the fight and queues this frame's pointer events; call before each frame.
     void Tick();
-    const BotStats& stats() const { return stats_; }
+    const BotStats& stats() const { return tally_.stats(); }
     /// The fight has been started (play pressed).
     bool started() const { return started_; }
 
@@ -80,7 +74,7 @@ private:
     bool stickHeld_ = false;
     glm::vec2 stickValue_{0.0f};
     int cooldownFrames_ = 0;
-    BotStats stats_;
+    FightTally tally_;
 };
 
 }  // namespace game

@@ -144,6 +144,21 @@ bool GameConfig::Load(const std::string& overridePath, GameConfig& out, std::str
     return true;
 }
 
+std::string GameConfig::Canonical() const {
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    for (const Field& f : kFields)
+        std::visit(
+            [&](auto ptr) {
+                using T = std::remove_cvref_t<decltype(this->*ptr)>;
+                if constexpr (std::is_same_v<T, glm::vec3>)
+                    doc[f.group][f.name] = {(this->*ptr).x, (this->*ptr).y, (this->*ptr).z};
+                else
+                    doc[f.group][f.name] = this->*ptr;
+            },
+            f.member);
+    return doc.dump();
+}
+
 namespace {
 std::optional<GameConfig>& CurrentSlot() {
     static std::optional<GameConfig> current;

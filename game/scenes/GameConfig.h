@@ -40,6 +40,9 @@ struct GameConfig {
     /// The shipped values, overlaid with `overridePath` when it is not empty.
     static bool Load(const std::string& overridePath, GameConfig& out, std::string& error);
 
+    /// Every field in one line of JSON, in table order: equal texts mean equal editor data.
+    std::string Canonical() const;
+
     /// The configuration the game scene is built from. Until SetCurrent is called it is the
     /// shipped file (or, when that cannot be read, the built-in values, with a logged error).
     static const GameConfig& Current();
