@@ -1,10 +1,10 @@
 #include "app/InputRecorder.h"
 
 #include "app/Version.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/Canvas.h"
-#include "engine/core/Screen.h"
 
 namespace app {
 

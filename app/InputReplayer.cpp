@@ -1,9 +1,9 @@
 #include "app/InputReplayer.h"
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Canvas.h"
-#include "engine/core/Screen.h"
 #include "engine/ui/UiSystem.h"
 
 #include <fmt/format.h>

@@ -1,11 +1,11 @@
 #include "app/Session.h"
 
+#include "engine/ads/SimulatedAds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Preferences.h"
-#include "engine/ads/SimulatedAds.h"
 #include "engine/ui/UIButton.h"
 #include "game/bot/Bot.h"
 #include "game/bot/LevelWatch.h"
