@@ -108,6 +108,9 @@ void InputReplayer::AfterFrame() {
 }
 
 void InputReplayer::Finish(const std::optional<std::string>& unfinished) {
+    // A run that died wrote no last word to compare with.
+    if (!recording_.ended)
+        return;
     if (!resultSeen_ && unfinished)
         Result(*unfinished);
     const int64_t frame = engine::Time::frameCount;

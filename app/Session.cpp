@@ -12,6 +12,8 @@
 #include "game/scenes/MenuContent.h"
 #include "game/scenes/Scenes.h"
 
+#include <limits>
+
 namespace app {
 namespace {
 
@@ -46,7 +48,10 @@ Session::Session(const RunSpec& run, uint64_t seed, bool live) : run_(run) {
     if (live && run.autoplay)
         bot_ = std::make_unique<game::Bot>(
             game::ParseBotProfile(run.bot).value_or(game::BotProfile::Expert), seed);
-    watch_ = std::make_unique<game::LevelWatch>();
+    // The stall rule judges the bot; a person may stand and think as long as they like.
+    watch_ =
+        std::make_unique<game::LevelWatch>(run.autoplay ? game::AutoplaySettings{}.stallSeconds
+                                                        : std::numeric_limits<double>::infinity());
 }
 
 Session::~Session() = default;

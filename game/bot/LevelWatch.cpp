@@ -48,12 +48,13 @@ std::optional<AutoplayResult> LevelWatch::AfterFrame() {
             return std::nullopt;
         Begin();
     }
-    if (!marked_ && scene) {
+    EnemyManager* director = EnemyManager::Instance;
+    CombatScript* combat = CombatScript::Instance;
+    // The mark goes into the scene of the fight, not a loading screen before it.
+    if (!marked_ && scene && director && combat) {
         scene->CreateObject(kMarker);
         marked_ = true;
     }
-    EnemyManager* director = EnemyManager::Instance;
-    CombatScript* combat = CombatScript::Instance;
     if (combat && director)
         tally_->Bind(*combat);
     started_ = director && (!director->allEnemies.empty() || !director->stopAI);

@@ -13,6 +13,8 @@ namespace game {
 
 class LevelWatch {
 public:
+    /// `stallSeconds`: real seconds without progress before a level ends as "timeout" (the
+    /// bot's rule; a person's run passes infinity: a person may stop and think).
     explicit LevelWatch(double stallSeconds = AutoplaySettings{}.stallSeconds);
     ~LevelWatch();
     LevelWatch(const LevelWatch&) = delete;
