@@ -70,6 +70,22 @@ TEST(Replay, ABotLevelRecordedByTheCommandReplaysToTheSameLine) {
     EXPECT_FALSE(fs::exists(own));
 }
 
+// A drawn run (the renderer in the loop, the window's fixed step) is the same fight headless.
+// (Named for the picture it takes: GL runs go with the screenshot tests under the sanitizers.)
+TEST(Replay, AScreenshotRunReplaysHeadless) {
+    TempDir dir;
+    const std::string file = (dir.path() / "drawn.jsonl").string();
+    const auto shot = RingBrawl("--screenshot " + (dir.path() / "f.png").string() +
+                                " --frames 400 --autoplay --seed 3 --size 640x360 --data-dir " +
+                                (dir.path() / "data").string() + " --record " + file);
+    ASSERT_EQ(shot.exitCode, 0) << shot.out;
+    const auto r = RingBrawl("--headless --replay " + file);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    // The level's line (won, or still in play after 400 frames), as the recording noted it:
+    // the replay compares the two.
+    EXPECT_NE(r.out.find("{\"level\":1,\"outcome\":"), std::string::npos) << r.out;
+}
+
 TEST(Replay, AFileItCannotUseIsRefusedInOneLineWithExitTwo) {
     TempDir dir;
     const std::string file = (dir.path() / "notes.txt").string();
