@@ -16,8 +16,10 @@ SaveWarning& SaveWarning::Build(engine::SceneObject& canvas) {
     auto* warning = holder.AddComponent<SaveWarning>();
     engine::SceneObject& banner = ui::CreateElement(holder, "Banner", {1100.0f, 64.0f});
     ui::RectTransform& rect = ui::RectOf(banner);
-    rect.SetAnchors(ui::anchors::kTopCentre, ui::anchors::kTopCentre);
-    rect.anchoredPosition = {0.0f, -150.0f};
+    // Along the bottom edge, below the buttons of the menu and of the fight, so it hides
+    // neither the level bar nor a control.
+    rect.SetAnchors(ui::anchors::kBottomCentre, ui::anchors::kBottomCentre);
+    rect.anchoredPosition = {0.0f, 40.0f};
     auto* back = banner.AddComponent<ui::Image>();
     back->color = {0.55f, 0.05f, 0.05f, 0.92f};
     back->raycastTarget = false;  // never in the way of a button

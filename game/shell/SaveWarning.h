@@ -24,7 +24,7 @@ public:
     engine::SceneObject* Banner = nullptr;
     engine::ui::TextLabel* Label = nullptr;
 
-    /// A banner across the top of `canvas`, built last so it draws over the views.
+    /// A banner along the bottom of `canvas`, built last so it draws over the views.
     static SaveWarning& Build(engine::SceneObject& canvas);
 
     void Update() override;
