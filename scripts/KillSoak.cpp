@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -30,6 +31,9 @@ namespace {
 
 struct Args {
     int kills = 200;
+    /// A fresh folder after this many kills: a long soak keeps winning levels (and so kills
+    /// claims) instead of settling on a level the bot cannot win.
+    int perFolder = 50;
     uint64_t seed = 1;
     std::string game;
     std::string dir;
@@ -113,8 +117,8 @@ struct Run {
 };
 
 /// Starts the bot and kills it `delay` after the start (or reports how it ended before).
-Run PlayAndKill(const Args& a, uint64_t gameSeed, std::chrono::milliseconds delay,
-                const fs::path& errFile) {
+Run PlayAndKill(const Args& a, const fs::path& folder, uint64_t gameSeed,
+                std::chrono::milliseconds delay, const fs::path& errFile) {
     int out[2];
     if (pipe(out) != 0) {
         std::perror("killsoak: pipe");
@@ -131,7 +135,7 @@ Run PlayAndKill(const Args& a, uint64_t gameSeed, std::chrono::milliseconds dela
             dup2(err, STDERR_FILENO);
         const std::string seed = std::to_string(gameSeed);
         execl(a.game.c_str(), "ringbrawl", "--headless", "--autoplay", "--levels", "100000",
-              "--seed", seed.c_str(), "--data-dir", a.dir.c_str(), nullptr);
+              "--seed", seed.c_str(), "--data-dir", folder.c_str(), nullptr);
         _exit(127);
     }
     close(out[1]);
@@ -190,12 +194,14 @@ bool ParseArgs(int argc, char** argv, Args& a) {
             a.seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--game" && hasValue)
             a.game = argv[++i];
+        else if (arg == "--per-folder" && hasValue)
+            a.perFolder = std::atoi(argv[++i]);
         else if (arg == "--dir" && hasValue)
             a.dir = argv[++i];
         else
             return false;
     }
-    return a.kills > 0 && !a.game.empty();
+    return a.kills > 0 && a.perFolder > 0 && !a.game.empty();
 }
 
 }  // namespace
@@ -204,7 +210,8 @@ int main(int argc, char** argv) {
     Args a;
     if (!ParseArgs(argc, argv, a)) {
         std::fprintf(stderr,
-                     "usage: killsoak --game BINARY [--kills N] [--seed S] [--dir FOLDER]\n");
+                     "usage: killsoak --game BINARY [--kills N] [--seed S] [--per-folder N] "
+                     "[--dir FOLDER]\n");
         return 2;
     }
     std::string made;
@@ -224,12 +231,27 @@ int main(int argc, char** argv) {
     // What the game has printed as done, the floor the disk may never go below.
     int printedLevel = 1;
     double printedMoney = 0.0;
-    Disk last = ReadDisk(a.dir);
+    fs::path folder;
+    Disk last;
+    int folders = 0, lossesBefore = 0;
     int losses = 0, claims = 0, lines = 0, stalls = 0;
     const auto began = std::chrono::steady_clock::now();
     for (int k = 1; k <= a.kills; ++k) {
+        if ((k - 1) % a.perFolder == 0) {
+            // The last folder goes when it held no loss; one with a loss stays to be looked at.
+            std::error_code ec;
+            if (!folder.empty() && losses == lossesBefore)
+                fs::remove_all(folder, ec);
+            lossesBefore = losses;
+            folder = fs::path(a.dir) / ("folder-" + std::to_string(++folders));
+            fs::create_directories(folder);
+            printedLevel = 1;
+            printedMoney = 0.0;
+            last = ReadDisk(folder);
+        }
         const auto delay = std::chrono::milliseconds(delayMs(random));
-        const Run run = PlayAndKill(a, a.seed * 100000 + static_cast<uint64_t>(k), delay, errFile);
+        const Run run =
+            PlayAndKill(a, folder, a.seed * 100000 + static_cast<uint64_t>(k), delay, errFile);
         std::vector<std::string> problems;
         if (run.exitedByItself) {
             std::ifstream err(errFile);
@@ -255,7 +277,7 @@ int main(int argc, char** argv) {
             printedMoney = line.value("coinsAfter", printedMoney);
             claims += line.value("outcome", "") == "won" ? 1 : 0;
         }
-        const Disk now = ReadDisk(a.dir);
+        const Disk now = ReadDisk(folder);
         if (!now.problem.empty())
             problems.push_back(now.problem);
         if (now.level < printedLevel)
@@ -270,6 +292,8 @@ int main(int argc, char** argv) {
         if (!purchasedSince && now.money < printedMoney)
             problems.push_back("Money " + std::to_string(now.money) + " on disk after " +
                                std::to_string(printedMoney) + " was printed");
+        if (purchasedSince)
+            printedMoney = std::min(printedMoney, now.money);  // the spent coins are gone
         for (const std::string& p : problems)
             std::fprintf(stderr, "killsoak: kill %d after %lld ms: %s\n", k,
                          static_cast<long long>(delay.count()), p.c_str());
@@ -283,8 +307,8 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf(
         "killsoak: %d kills, %d losses, %d claims printed, %d runs ended by a level without "
-        "progress, level %d and %.0f coins on disk, %.0f s (seed %llu, folder %s)\n",
-        a.kills, losses, claims, stalls, last.level, last.money, seconds,
+        "progress, %d folders (the last at level %d), %.0f s (seed %llu, under %s)\n",
+        a.kills, losses, claims, stalls, folders, last.level, seconds,
         static_cast<unsigned long long>(a.seed), a.dir.c_str());
     std::error_code ec;
     fs::remove(errFile, ec);
