@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Font.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SpritePictures.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -258,6 +259,16 @@ void UiPainter::PaintImage(const ui::DrawItem& item) {
         return;
     }
     renderer_.UiRect(item.rect.min, item.rect.max, item.color, radius);
+    // A named picture is drawn over its face in white, fading with it.
+    const std::vector<glm::vec2> glyph = SpriteGlyph(img.sprite, item.rect.min, item.rect.max);
+    if (glyph.empty())
+        return;
+    const glm::vec4 ink{1.0f, 1.0f, 1.0f, item.color.a};
+    std::vector<UiVertex> verts;
+    verts.reserve(glyph.size());
+    for (glm::vec2 p : glyph)
+        verts.push_back(V(p, item.rect, ink, 0.0f));
+    renderer_.UiTriangles(verts, 0);
 }
 
 void UiPainter::PaintText(const ui::DrawItem& item) {

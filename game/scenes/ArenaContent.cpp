@@ -12,6 +12,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Progressor.h"
@@ -25,7 +27,11 @@
 #include "game/arena/EnemyScript.h"
 #include "game/arena/LevelProgress.h"
 #include "game/arena/MaterialRandom.h"
+#include "game/arena/OnTigger.h"
+#include "game/arena/OnTiggerStay.h"
+#include "game/arena/Rotate.h"
 #include "game/content/BrawlerClips.h"
+#include "game/player/HitEffect.h"
 #include "game/scenes/GameSceneRefs.h"
 #include "game/scenes/Layers.h"
 
@@ -126,6 +132,17 @@ void ArmWeapon(engine::SceneObject& hand, EnemyKind kind) {
     }
 }
 
+/// The flash every enemy body shows when hit: one asset shared by all of them.
+HitEffect& EnemyHitFlash() {
+    static HitEffect flash = [] {
+        HitEffect f;
+        f.Time = 0.18f;
+        f.EndColor = {2.6f, 2.3f, 2.2f, 1.0f};
+        return f;
+    }();
+    return flash;
+}
+
 void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy) {
     const EnemyLook& look = kLooks[static_cast<int>(kind)];
     root.tag = "Enemy";
@@ -140,7 +157,7 @@ void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy) {
         body.torsoRadius *= 1.3f;
     const engine::HumanoidBones bones = engine::BuildHumanoid(root, body);
     const std::string name = dummy ? "dummy" : std::to_string(static_cast<int>(kind));
-    engine::AddHumanoidBody(
+    engine::SkinnedMeshRenderer* skin = engine::AddHumanoidBody(
         root, bones, body,
         Paint("enemyskin" + name, dummy ? glm::vec4{0.85f, 0.75f, 0.45f, 1} : look.skin),
         Paint("enemytrousers" + name, dummy ? glm::vec4{0.6f, 0.5f, 0.3f, 1} : look.trousers));
@@ -149,8 +166,10 @@ void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy) {
         hand.transform().localPosition = {0.0f, -body.lowerArmLength, 0.0f};
         ArmWeapon(hand, kind);
     }
-    for (engine::SceneObject* bone : bones.bones)
+    for (engine::SceneObject* bone : bones.bones) {
         bone->layer = layers::kRagdoll;
+        bone->tag = "Enemy";  // the floor column's triggers count the flying body's parts
+    }
 
     auto* mover = root.AddComponent<engine::CharacterMover>();
     mover->radius = 0.35f * s;
@@ -183,6 +202,8 @@ void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy) {
     enemy->isDummy = dummy;
     enemy->counterParticle = cue;
     enemy->rb = ragdoll->mainBody();
+    // Every blow it takes flashes its body white-hot for a moment.
+    enemy->OnDamage.AddListener([skin](EnemyScript*) { EnemyHitFlash().PlayEffect(skin); }, enemy);
     root.AddComponent<FightCameraMember>();
 }
 
@@ -298,7 +319,56 @@ engine::Prefab FloorPrefab() {
                 auto* text = label.AddComponent<engine::ui::TextLabel>();
                 text->font = "BebasNeue";
                 text->fontSize = 72.0f;
+                // The launched body lights each floor it flies past, so the height it
+                // reached reads off the column. Thicker than the slab: a fast body never
+                // skips it between two physics steps.
+                auto* volume = root.AddComponent<engine::BoxCollider>();
+                volume->isTrigger = true;
+                volume->size = {3.0f, 1.2f, 3.0f};
+                auto* passed = root.AddComponent<OnTigger>();
+                engine::Transform* labelTransform = &label.transform();
+                passed->OnEnter.AddListener(
+                    [slab, labelTransform] {
+                        slab->SetSharedMaterial(Paint("floorslab-lit", {1.0f, 0.85f, 0.3f, 0.9f},
+                                                      {0.9f, 0.6f, 0.1f, 1}));
+                        engine::tween::Scale(*labelTransform, 0.016f, 0.15f)
+                            .SetEase(engine::tween::Ease::OutBack)
+                            .OnComplete([labelTransform] {
+                                engine::tween::Scale(*labelTransform, 0.012f, 0.3f);
+                            });
+                    },
+                    passed);
             }};
+}
+
+/// The column's base and top: dust thrown up where the last body lies, and a prize that
+/// spins above the highest floor.
+void DressFloors(engine::SceneObject& floors, float height) {
+    engine::SceneObject& base = floors.CreateChild("Landing");
+    base.transform().localPosition = {0.0f, 0.5f, 0.0f};
+    auto* zone = base.AddComponent<engine::BoxCollider>();
+    zone->isTrigger = true;
+    zone->size = {3.0f, 1.0f, 3.0f};
+    auto* dust = base.AddComponent<engine::ParticleSystem>();
+    dust->duration = 0.4f;
+    dust->startLifetimeMin = 0.4f;
+    dust->startLifetimeMax = 0.9f;
+    dust->startSpeedMin = 1.0f;
+    dust->startSpeedMax = 3.0f;
+    dust->startSizeMin = 0.15f;
+    dust->startSizeMax = 0.35f;
+    dust->shapeRadius = 1.2f;
+    dust->bursts = {{0.0f, 24}};
+    dust->startColor = {0.8f, 0.75f, 0.65f, 0.8f};
+    dust->playOnAwake = false;
+    auto* landed = base.AddComponent<OnTiggerStay>();
+    landed->OnStay.AddListener([dust] { dust->Play(); }, dust);
+
+    engine::SceneObject& prize = floors.CreateChild("Prize");
+    prize.transform().localPosition = {0.0f, height + 1.0f, 0.0f};
+    Shape(prize, "Gem", engine::MeshPrimitive::Box, {0, 0, 0}, glm::vec3{0.7f},
+          Paint("prize", {1.0f, 0.8f, 0.2f, 1}, {0.8f, 0.5f, 0.1f, 1}), {45.0f, 0.0f, 45.0f});
+    prize.AddComponent<Rotate>();
 }
 
 }  // namespace
@@ -332,6 +402,7 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
     refs.floors->FloorTemplate = &engine::Instantiate(refs.floors->FloorPrefab, {0.0f, 0.0f, 0.0f},
                                                       {1, 0, 0, 0}, &floors.transform());
     refs.floors->Create();
+    DressFloors(floors, refs.floors->Difference * static_cast<float>(refs.floors->NoOfFloors));
     // Parked out of the fight shot (behind the camera) until the last death moves it.
     floors.transform().SetPosition({0.0f, 0.0f, -40.0f});
 

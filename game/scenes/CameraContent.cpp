@@ -15,7 +15,7 @@ void BuildCameraContent(engine::Scene& scene, GameSceneRefs& refs) {
     engine::SceneObject& main = scene.CreateObject("Main Camera");
     main.tag = "MainCamera";
     main.transform().SetPosition({0.0f, 7.0f, -9.0f});
-    main.AddComponent<engine::Camera>();
+    refs.mainCamera = main.AddComponent<engine::Camera>();
     main.AddComponent<engine::CameraBrain>()->defaultBlendSeconds = 0.6f;
 
     engine::SceneObject& fightGroup = scene.CreateObject("PlayerTargetGroup");

@@ -13,6 +13,7 @@ namespace engine {
 class Scene;
 class SceneObject;
 class Transform;
+class Camera;
 class VirtualCamera;
 class CameraTargetGroup;
 class ImpulseSource;
@@ -33,6 +34,7 @@ class MovementInput;
 class EnemyDetection;
 class HitManager;
 class PlayerHealth;
+class Timer;
 
 struct GameSceneRefs {
     GameConfig config;
@@ -46,6 +48,7 @@ struct GameSceneRefs {
     EnemyHealthUI* enemyHealthUI = nullptr;
 
     // Cameras (CameraContent.cpp).
+    engine::Camera* mainCamera = nullptr;
     engine::VirtualCamera* cam = nullptr;           // the fight camera
     engine::VirtualCamera* camAfterLast = nullptr;  // after the final blow
     engine::SceneObject* lastHitCamera = nullptr;   // holds the final-blow camera; inactive
@@ -65,6 +68,7 @@ struct GameSceneRefs {
     EnemyDetection* enemyDetection = nullptr;
     HitManager* hitManager = nullptr;
     PlayerHealth* playerHealth = nullptr;
+    Timer* levelTimer = nullptr;  // the fight's clock on the HUD
 };
 
 }  // namespace game

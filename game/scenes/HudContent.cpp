@@ -15,7 +15,9 @@
 #include "game/player/MovementInput.h"
 #include "game/progression/HitManager.h"
 #include "game/progression/PlayerHealth.h"
+#include "game/scenes/CounterLabels.h"
 #include "game/scenes/GameSceneRefs.h"
+#include "game/shell/Timer.h"
 
 #include <string>
 
@@ -174,16 +176,25 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
     SceneObject& combo = Element(hudRoot, "Combo", kTopRight, {-260.0f, -320.0f}, {300.0f, 160.0f});
     hits->ComboText = &Label(combo, "ComboText", "0", 120.0f);
     hits->ComboText->transform().localScale = hits->scaleZero;
+    PopChangedDigits(*hits->ComboText);
+
+    // The level's clock under the level bar: started with the fight, stopped by the results.
+    SceneObject& clock =
+        Element(hudRoot, "LevelTimer", kTopCentre, {0.0f, -108.0f}, {200.0f, 48.0f});
+    Timer* timer = clock.AddComponent<Timer>();
+    timer->TimerText = &Label(clock, "Time", "00:00", 40.0f);
+    refs.levelTimer = timer;
 
     // Health: indicator (0 → the level's hit points), bar frame and hearts.
     SceneObject& healthRoot =
         Element(hudRoot, "Health", kTopLeft, {380.0f, -90.0f}, {400.0f, 110.0f});
+    // The bar that grows with the health level sits on the shop's health panel (MenuContent);
+    // this one only shows what is left of the level's hit points.
     SceneObject& bar =
-        Element(healthRoot, "HealthBar", {0.5f, 0.0f}, {0.0f, 15.0f}, {105.0f, 25.0f});
+        Element(healthRoot, "HitPointsBar", {0.5f, 0.0f}, {0.0f, 15.0f}, {320.0f, 25.0f});
     AddImage(bar, {0.0f, 0.0f, 0.0f, 0.5f});
-    ui::Image& barFill = FilledImage(bar, "Fill", {105.0f, 25.0f}, {0.3f, 0.9f, 0.3f, 1.0f}, 0.0f);
+    ui::Image& barFill = FilledImage(bar, "Fill", {320.0f, 25.0f}, {0.3f, 0.9f, 0.3f, 1.0f}, 0.0f);
     ui::RectOf(barFill.gameObject()).Stretch();
-    health->HealthBar = &ui::RectOf(bar);
     ui::Progressor* indicator = healthRoot.AddComponent<ui::Progressor>();
     indicator->fromValue = 0.0f;
     indicator->toValue = health->HitPoints;

@@ -21,11 +21,14 @@
 #include "game/progression/LevelComplete.h"
 #include "game/progression/MoneyManager.h"
 #include "game/progression/PlayerHealth.h"
+#include "game/scenes/CounterLabels.h"
 #include "game/scenes/GameSceneRefs.h"
 #include "game/services/AdManager.h"
 #include "game/services/NuvraAdsManager.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/Settings.h"
+#include "game/shell/TextTweener.h"
+#include "game/shell/Timer.h"
 
 #include <string>
 
@@ -216,6 +219,7 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     AddImage(Element(wallet, "Coin", kCentre, {-130.0f, 0.0f}, {60.0f, 60.0f}), kGold);
     MoneyManager* money = wallet.AddComponent<MoneyManager>();
     money->MoneyText = &Label(wallet, "Coins", "00", 56.0f, {30.0f, 0.0f});
+    PopChangedDigits(*money->MoneyText);
 
     // Start menu: play, free coins, the three upgrade tracks, the booster offers, settings.
     SceneObject& main = mainView.gameObject();
@@ -243,6 +247,12 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
         health->UpgradeText = hp.level;
         health->UpgradePriceText = hp.price;
         health->HealthUpgradeParticle = hp.particle;
+        // Its width grows with the health level: what the next purchase adds, where it is
+        // bought.
+        SceneObject& bar = Element(hp.button->transform().parent()->gameObject(), "HealthBar",
+                                   kCentre, {0.0f, -158.0f}, {105.0f, 25.0f});
+        AddImage(bar, {0.3f, 0.9f, 0.3f, 1.0f});
+        health->HealthBar = &ui::RectOf(bar);
         hp.button->onClick.AddListener([health] { health->Upgrade(); }, health);
     }
 
@@ -289,8 +299,9 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     SceneObject& settingsRoot = settingsView.gameObject();
     Settings* settings = settingsRoot.AddComponent<Settings>();
     settings->audioMixer = &engine::AudioMixer::Main();
+    // Its picture (a speaker, struck out when off) says it all.
     ui::UIButton& sound = Button(settingsRoot, menu::kSoundButton, kCentre, {0.0f, 240.0f},
-                                 {160.0f, 160.0f}, kGrey, "SOUND");
+                                 {160.0f, 160.0f}, kGrey, "");
     settings->SoundImage = sound.gameObject().GetComponent<ui::Image>();
     settings->SoundOn = "sound_on";
     settings->Soundoff = "sound_off";
@@ -337,6 +348,11 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     lc->LevelCompleteView = &resultsView;
     lc->HeaderText = &Label(results, "Header", "", 90.0f, {0.0f, 380.0f});
     lc->SimpleRewardText = &Label(results, "Reward", "", 110.0f, {0.0f, 240.0f});
+    PopChangedDigits(*lc->SimpleRewardText);
+    lc->HeaderText->gameObject().AddComponent<TextTweener>();
+    // The fight's clock stops on the results, a win's or a loss's.
+    if (Timer* timer = refs.levelTimer)
+        resultsView.onShown.AddListener([timer] { timer->TimerComplete(); }, timer);
 
     ui::UIView& rewardx = View(results, "Results", "Rewardx", false);
     lc->RewardxView = &rewardx;
@@ -421,10 +437,16 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     ui::UIView& black = View(canvas, "Menu", "BlackScreen", true, {0.0f, 0.0f, 0.0f, 1.0f});
     black.onHidden.AddListener([menu] { menu->ShowBoosters(); }, menu);
 
+    Timer* timer = refs.levelTimer;
     play.onClick.AddListener(
-        [menu, &gameView] {
+        [menu, &gameView, hits, timer] {
             menu->HideBoosters();
             menu->Play(&gameView);
+            // A fresh count for the level's combo and clock.
+            if (hits)
+                hits->StartCombo();
+            if (timer)
+                timer->StartTimer();
         },
         menu);
     freeCoins.onClick.AddListener([money] { money->ShowAd(); }, money);

@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/RectTransform.h"
 #include "game/content/BrawlerClips.h"
 #include "game/content/GameSounds.h"
 #include "game/player/AttackTrailController.h"
@@ -42,11 +43,27 @@ engine::ParticleSystem& Burst(engine::SceneObject& obj, glm::vec4 colour, int co
     return *p;
 }
 
-ParticleSystemScript* HitParticle(engine::Scene& scene, const char* name, glm::vec4 colour,
-                                  int count) {
+/// A hit burst in the world with its copy in the UI layer, pinned to the same screen spot
+/// over the fight so the spark reads even where the HUD covers the fighters.
+ParticleSystemScript* HitParticle(engine::Scene& scene, const GameSceneRefs& refs, const char* name,
+                                  glm::vec4 colour, int count) {
     engine::SceneObject& obj = scene.CreateObject(name);
     Burst(obj, colour, count);
-    return obj.AddComponent<ParticleSystemScript>();
+    auto* script = obj.AddComponent<ParticleSystemScript>();
+    script->MainCamera = refs.mainCamera;
+    if (refs.canvas) {
+        engine::SceneObject& flash =
+            engine::ui::CreateElement(*refs.canvas, std::string(name) + "UI", {8.0f, 8.0f});
+        engine::ParticleSystem& ui = Burst(flash, colour, count / 2);
+        ui.renderSpace = engine::ParticleRenderSpace::UI;
+        ui.simulationSpace = engine::ParticleSimulationSpace::Local;
+        ui.startSpeedMin = 150.0f;
+        ui.startSpeedMax = 420.0f;
+        ui.startSizeMin = 10.0f;
+        ui.startSizeMax = 26.0f;
+        script->CanvasParticle = &ui;
+    }
+    return script;
 }
 
 }  // namespace
@@ -110,8 +127,10 @@ void BuildPlayerContent(engine::Scene& scene, GameSceneRefs& refs) {
     CombatScript* combat = player.AddComponent<CombatScript>();
     combat->attackCooldown = refs.config.attackCooldown;
     combat->punchPosition = &punch.transform();
-    combat->punchParticle = HitParticle(scene, "PunchParticle", {1.0f, 0.85f, 0.4f, 1.0f}, 14);
-    combat->CriticalParticle = HitParticle(scene, "CriticalParticle", {1.0f, 0.3f, 0.1f, 1.0f}, 30);
+    combat->punchParticle =
+        HitParticle(scene, refs, "PunchParticle", {1.0f, 0.85f, 0.4f, 1.0f}, 14);
+    combat->CriticalParticle =
+        HitParticle(scene, refs, "CriticalParticle", {1.0f, 0.3f, 0.1f, 1.0f}, 30);
     combat->audioSource = player.AddComponent<engine::AudioSource>();
     combat->HitSounds = game::sounds::MakeGameSounds().hits;
     combat->lastHitCamera = refs.lastHitCamera;

@@ -11,6 +11,8 @@
 #include "engine/ui/UIView.h"
 #include "engine/ui/UiSystem.h"
 #include "game/arena/EnemyManager.h"
+#include "game/arena/OnTigger.h"
+#include "game/arena/OnTiggerStay.h"
 #include "game/bot/Bot.h"
 #include "game/foundation/SaveSystem.h"
 #include "game/player/CombatScript.h"
@@ -107,6 +109,16 @@ TEST_F(LevelResultsSceneTest, ResultsWaitForTheFinalBlowToPlayOut) {
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
     ASSERT_GE(launchedAt, 0.0);
     EXPECT_NEAR(engine::Time::time - launchedAt, 1.5, 0.1);
+
+    // The body flew up the floor column, lighting the floors it passed, and raised dust
+    // where it lay.
+    int lit = 0;
+    for (game::OnTigger* floor : engine::Engine::Get().FindObjectsOfType<game::OnTigger>())
+        lit += floor->check ? 1 : 0;
+    EXPECT_GE(lit, 3);
+    auto landings = engine::Engine::Get().FindObjectsOfType<game::OnTiggerStay>();
+    ASSERT_EQ(landings.size(), 1u);
+    EXPECT_TRUE(landings[0]->check);
 }
 
 TEST_F(LevelResultsSceneTest, TheRewardCountsTheFinalHitsCombo) {

@@ -5,8 +5,13 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/LocalNotifications.h"
+#include "engine/render/Camera.h"
 #include "engine/render/CameraTargetGroup.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Progressor.h"
+#include "engine/ui/RectTransform.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/EnemyScript.h"
 #include "game/arena/LevelProgress.h"
@@ -14,6 +19,7 @@
 #include "game/player/CombatScript.h"
 #include "game/player/EnemyDetection.h"
 #include "game/player/MovementInput.h"
+#include "game/player/ParticleSystemScript.h"
 #include "game/progression/PlayerHealth.h"
 
 namespace {
@@ -54,6 +60,31 @@ TEST_F(GameSceneTest, RemindersAreScheduledAtStartAndCancelledOnResume) {
     EXPECT_EQ(engine::LocalNotifications::Get().Pending().size(), 7u);
     engine::Engine::Get().SetApplicationPaused(false);
     EXPECT_TRUE(engine::LocalNotifications::Get().Pending().empty());
+}
+
+TEST_F(GameSceneTest, ABlowFlashesTheEnemyAndBurstsInTheUiLayerToo) {
+    Open(1);
+    director->StartAI();
+    game::PlayerHealth::Instance->PlayerHealthOnStart();
+    Frames(2);
+    game::CombatScript* combat = game::CombatScript::Instance;
+    game::EnemyScript* enemy = director->allEnemies[0].enemyScript;
+    auto* body = enemy->gameObject().GetComponent<engine::SkinnedMeshRenderer>();
+    ASSERT_NE(body, nullptr);
+    combat->lockedTarget = enemy;
+    combat->HitEvent();
+    game::ParticleSystemScript* burst = combat->punchParticle;
+    ASSERT_TRUE(burst->CanvasParticle && burst->MainCamera);
+    EXPECT_EQ(burst->CanvasParticle->renderSpace, engine::ParticleRenderSpace::UI);
+    EXPECT_TRUE(burst->CanvasParticle->isPlaying());
+    // Pinned to the screen spot of the world burst.
+    const glm::vec3 v = burst->MainCamera->WorldToViewportPoint(burst->transform().position());
+    EXPECT_NEAR(burst->RectCanvasParticle->anchorMin.x, v.x, 1e-4f);
+    EXPECT_NEAR(burst->RectCanvasParticle->anchorMin.y, v.y, 1e-4f);
+    Frames(3);
+    EXPECT_GT(body->materials()[0]->GetColor(engine::Material::kTint).r, 1.05f);  // flashing
+    Seconds(0.4f);
+    EXPECT_FLOAT_EQ(body->materials()[0]->GetColor(engine::Material::kTint).r, 1.0f);
 }
 
 TEST_F(GameSceneTest, LevelOneIsFoughtAndWonOnce) {

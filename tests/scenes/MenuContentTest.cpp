@@ -11,12 +11,16 @@
 #include "engine/ui/UiSystem.h"
 #include "game/arena/EnemyManager.h"
 #include "game/foundation/SaveSystem.h"
+#include "game/progression/HitManager.h"
 #include "game/progression/LevelComplete.h"
 #include "game/progression/MoneyManager.h"
+#include "game/progression/PlayerHealth.h"
 #include "game/scenes/MenuContent.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/AdManager.h"
 #include "game/shell/MainMenu.h"
+#include "game/shell/SingleDigitTween.h"
+#include "game/shell/Timer.h"
 
 namespace {
 
@@ -53,10 +57,36 @@ TEST_F(MenuContentTest, PlayStartsTheFightOnceTheBlackScreenHasLifted) {
     Seconds(1.1f);
     EXPECT_FALSE(Shown("Menu", "BlackScreen"));
     EXPECT_TRUE(Shown("Menu", "Main"));
+    game::HitManager::Instance->ComboCounter = 4;
     Tap(game::menu::kPlayButton);
     EXPECT_TRUE(Shown("Menu", "Game"));
     EXPECT_FALSE(Shown("Menu", "Main"));
     EXPECT_FALSE(game::EnemyManager::Instance->allEnemies.empty());
+    EXPECT_EQ(game::HitManager::Instance->ComboCounter, 0);  // a fresh combo for the level
+    // The level's clock runs from the press.
+    ASSERT_NE(game::Timer::Instance, nullptr);
+    EXPECT_EQ(game::Timer::Instance->TimerText->text, "00:00");
+    Seconds(2.05f);
+    EXPECT_EQ(game::Timer::Instance->TimerText->text, "00:02");
+}
+
+TEST_F(MenuContentTest, CountersPopTheirDigitsAndTheHealthBarSitsOnItsPanel) {
+    engine::Scene& scene = *engine::Engine::Get().scenes().ActiveScene();
+    for (const char* label : {"Coins", "ComboText", "Reward"}) {
+        engine::SceneObject* obj = scene.Find(label);
+        ASSERT_NE(obj, nullptr) << label;
+        EXPECT_NE(obj->GetComponent<game::SingleDigitTween>(), nullptr) << label;
+    }
+    game::PlayerHealth* health = game::PlayerHealth::Instance;
+    ASSERT_NE(health->HealthBar, nullptr);
+    EXPECT_EQ(health->HealthBar->transform().parent(),
+              &scene.Find(game::menu::kHealthUpgradeButton)
+                   ->transform()
+                   .parent()
+                   ->gameObject()
+                   .transform());
+    Seconds(1.1f);
+    EXPECT_EQ(health->HealthBar->sizeDelta, glm::vec2(105.0f, 25.0f));  // level 1
 }
 
 TEST_F(MenuContentTest, SettingsControlsReachTheMixerAndTheSavedState) {

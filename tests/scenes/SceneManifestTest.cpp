@@ -7,11 +7,15 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TweenAnimation.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UiSystem.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/EnemyScript.h"
+#include "game/arena/OnTigger.h"
+#include "game/arena/OnTiggerStay.h"
 #include "game/player/CombatScript.h"
+#include "game/progression/LevelComplete.h"
 #include "game/scenes/MenuContent.h"
 #include "game/scenes/Scenes.h"
 
@@ -31,9 +35,7 @@ namespace {
 // Component types of game/ that no built scene holds, and why. Extend it with one line
 // per type: the name as declared, and what puts it in a running game instead.
 const std::map<std::string, std::string> kNotInScenes = {
-    // Not wired yet; the change that puts each in the game scene takes its line out.
-    {"OnTigger", "to be wired"},         {"OnTiggerStay", "to be wired"}, {"Rotate", "to be wired"},
-    {"SingleDigitTween", "to be wired"}, {"TextTweener", "to be wired"},  {"Timer", "to be wired"},
+    // {"TypeName", "why no scene holds it"},
 };
 
 // Types that only a developer build (--dev) puts in the scenes; a release build must not.
@@ -189,6 +191,18 @@ TEST_F(SceneManifestTest, EverySceneEventHasAListener) {
             {"CombatScript.OnDmage", combat->OnDmage.ListenerCount()},
             {"EnemyManager.OnLevelWon", director->OnLevelWon.ListenerCount()},
         };
+        for (const game::EnemyStruct& slot : director->allEnemies)
+            probes.push_back({"EnemyScript.OnDamage", slot.enemyScript->OnDamage.ListenerCount()});
+        for (auto* t : engine::Engine::Get().FindObjectsOfType<game::OnTigger>())
+            probes.push_back({"OnTigger.OnEnter", t->OnEnter.ListenerCount()});
+        for (auto* t : engine::Engine::Get().FindObjectsOfType<game::OnTiggerStay>())
+            probes.push_back({"OnTiggerStay.OnStay", t->OnStay.ListenerCount()});
+        ASSERT_NE(game::LevelComplete::Instance, nullptr);
+        auto* needle =
+            game::LevelComplete::Instance->Needle->GetComponent<engine::ui::TweenAnimation>();
+        ASSERT_NE(needle, nullptr);
+        probes.push_back(
+            {"the needle's TweenAnimation.onUpdate", needle->onUpdate.ListenerCount()});
         for (const Probe& p : probes)
             EXPECT_GT(p.listeners, 0) << p.event << " has no listener";
         checked = true;
