@@ -429,6 +429,18 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
     m->EnemyWaitTime = refs.config.EnemyWaitTime;
     m->Floors = &floors.transform();
     refs.enemyManager = m;
+    // The column's triggers only matter once it stands under the last body: kept out of the
+    // physics world for the fight, they cost nothing there.
+    std::vector<engine::BoxCollider*> volumes;
+    floors.GetComponentsInChildren(volumes, true);
+    for (engine::BoxCollider* v : volumes)
+        v->SetEnabled(false);
+    m->OnLevelWon.AddListener(
+        [volumes] {
+            for (engine::BoxCollider* v : volumes)
+                v->SetEnabled(true);
+        },
+        m);
 
     // The floating bar lives in the world, not on the HUD canvas: a dark slab with a red
     // slab that WorldFillBar scales by the image's fill amount.
