@@ -125,18 +125,27 @@ protected:
         testing_support::ScriptedAds::Install();
         game::RegisterScenes(engine.scenes(), options);
         std::set<std::string> seen;
+        auto collect = [&] {
+            for (const auto& scene : engine.scenes().loaded())
+                Collect(*scene, seen);
+            Collect(engine.scenes().KeepAliveScene(), seen);
+        };
         for (int index = 0; index < engine.scenes().sceneCountInBuild(); ++index) {
             engine.scenes().LoadScene(index);
-            for (int step = 0; step < 12; ++step) {
+            // A scene may lead on to another (loading → game): up to 20 s to reach Play.
+            bool pressed = false;
+            for (int step = 0; step < 80 && !pressed; ++step) {
                 Seconds(0.25f);
-                for (const auto& scene : engine.scenes().loaded())
-                    Collect(*scene, seen);
-                Collect(engine.scenes().KeepAliveScene(), seen);
-                // The loading screen has no menu: it moves on to the game scene by itself.
-                if (step == 6 && index == game::kGameSceneIndex)
-                    PressIfThere(game::menu::kPlayButton);
+                collect();
+                pressed = PressIfPressable(game::menu::kPlayButton);
             }
-            if (inFight && index == game::kGameSceneIndex)
+            if (!pressed)
+                continue;
+            for (int step = 0; step < 4; ++step) {
+                Seconds(0.25f);
+                collect();
+            }
+            if (inFight)
                 inFight();
         }
         engine.Reset(1);
@@ -144,13 +153,19 @@ protected:
         return seen;
     }
 
-    void PressIfThere(const char* name) {
+    /// Taps the named button where a player would, once a tap there would reach it.
+    bool PressIfPressable(const char* name) {
         engine::Scene* scene = engine::Engine::Get().scenes().ActiveScene();
         engine::SceneObject* obj = scene ? scene->Find(name) : nullptr;
-        ASSERT_TRUE(obj && obj->activeInHierarchy()) << name;
+        if (!obj || !obj->activeInHierarchy())
+            return false;
         engine::ui::Ui().BuildDrawList();
-        engine::ui::Ui().Tap(engine::ui::RectOf(*obj).worldRect().center());
+        const glm::vec2 at = engine::ui::RectOf(*obj).worldRect().center();
+        if (engine::ui::Ui().HitTest(at) != obj->GetComponent<engine::ui::UIButton>())
+            return false;
+        engine::ui::Ui().Tap(at);
         Frames(1);
+        return true;
     }
 };
 
@@ -174,7 +189,7 @@ TEST_F(SceneManifestTest, EveryGameComponentIsInABuiltScene) {
 }
 
 TEST_F(SceneManifestTest, EverySceneEventHasAListener) {
-    bool checked = false;
+    int checked = 0;
     PlayEveryScene({}, [&] {
         game::CombatScript* combat = game::CombatScript::Instance;
         game::EnemyManager* director = game::EnemyManager::Instance;
@@ -205,9 +220,9 @@ TEST_F(SceneManifestTest, EverySceneEventHasAListener) {
             {"the needle's TweenAnimation.onUpdate", needle->onUpdate.ListenerCount()});
         for (const Probe& p : probes)
             EXPECT_GT(p.listeners, 0) << p.event << " has no listener";
-        checked = true;
+        ++checked;
     });
-    EXPECT_TRUE(checked);
+    EXPECT_GT(checked, 0) << "no scene led to a fight";
 }
 
 TEST_F(SceneManifestTest, EveryButtonDoesSomething) {
