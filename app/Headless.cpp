@@ -11,6 +11,7 @@
 #include "engine/platform/Preferences.h"
 #include "game/bot/Autoplay.h"
 #include "game/bot/AutoplayLevels.h"
+#include "game/bot/Soak.h"
 #include "game/scenes/Scenes.h"
 
 #include <cstdio>
@@ -147,11 +148,37 @@ int RunRecordedHeadless(const Options& options) {
     return engine::Preferences::Get().allSaved() ? 0 : kUnsavedExit;
 }
 
+int RunSoak(const Options& options) {
+    const game::BotProfile profile = *game::ParseBotProfile(options.bot);
+    const int levels = *options.levels;
+    const game::SoakSummary s =
+        game::RunSoak(options.seed, levels, profile, [](const game::LevelsResult&) {});
+    const auto seed = static_cast<unsigned long long>(options.seed);
+    for (const game::InvariantBreak& b : s.breaks)
+        std::printf("break seed=%llu level=%d frame=%llu %s: %s\n", seed, b.level,
+                    static_cast<unsigned long long>(b.frame), b.invariant.c_str(),
+                    b.detail.c_str());
+    const bool cut = s.levels < levels;
+    if (cut)
+        std::printf("break seed=%llu level=0 frame=%llu run-stopped: %d of %d levels played\n",
+                    seed, static_cast<unsigned long long>(s.frames), s.levels, levels);
+    const size_t breaks = s.breaks.size() + (cut ? 1 : 0);
+    std::printf(
+        "soak seed=%llu bot=%s levels=%d won=%d lost=%d timeouts=%d frames=%llu "
+        "breaks=%zu\n",
+        seed, std::string(game::BotProfileName(profile)).c_str(), s.levels, s.won, s.lost,
+        s.timeouts, static_cast<unsigned long long>(s.frames), breaks);
+    std::fflush(stdout);
+    return breaks == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int RunHeadless(const Options& options) {
     if (!options.record.empty())
         return RunRecordedHeadless(options);
+    if (options.autoplay && options.levels && options.soak)
+        return RunSoak(options);
     if (options.autoplay && options.levels) {
         game::AutoplaySettings settings;
         settings.seed = options.seed;

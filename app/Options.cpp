@@ -140,6 +140,13 @@ const std::vector<OptionEntry>& OptionTable() {
              o.bot = v.text;
              return std::string();
          }},
+        {"--soak", ValueKind::None, "",
+         "with --headless --autoplay --levels N: check the fight's rules on every frame, print "
+         "one line per broken rule and a summary, exit 1 on any break or stuck level",
+         [](Options& o, const OptionValue&) {
+             o.soak = true;
+             return std::string();
+         }},
         {"--screenshot", ValueKind::Text, "FILE",
          "render offscreen (no window), write the last frame to FILE as a PNG and exit; "
          "--frames N sets how many frames (default 60)",

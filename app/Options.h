@@ -26,6 +26,7 @@ struct Options {
     bool autoplay = false;       // --autoplay: the bot plays the saved level
     std::optional<int> levels;   // --levels N: with --autoplay, N levels in a row
     std::string bot = "expert";  // --bot expert|average|passive: how the bot plays
+    bool soak = false;           // --soak: with --autoplay --levels, check the fight's rules
     std::string screenshot;      // --screenshot FILE: render offscreen, write a PNG, exit
     int width = 1280;            // --size WxH: window or picture size in pixels
     int height = 720;

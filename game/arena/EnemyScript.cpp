@@ -31,6 +31,11 @@ constexpr glm::vec3 kRight{1.0f, 0.0f, 0.0f};
 constexpr glm::vec3 kLeft{-1.0f, 0.0f, 0.0f};
 // Units per second an enemy off the ground falls back at.
 constexpr float kFallSpeed = 6.0f;
+// Making room: how close a waiting enemy lets a neighbour or the attacker's path come, and
+// how fast it steps aside.
+constexpr float kSpacing = 1.2f;
+constexpr float kPathClearance = 1.3f;
+constexpr float kMakeRoomSpeed = 2.0f;
 
 glm::vec3 NormalizedOrZero(const glm::vec3& v) {
     const float len = glm::length(v);
@@ -90,6 +95,45 @@ glm::vec3 EnemyScript::PlayerPosition() const {
     return playerCombat->transform().position();
 }
 
+glm::vec3 EnemyScript::MakeRoom() const {
+    if (!enemyManager)
+        return glm::vec3{0.0f};
+    const glm::vec3 self = transform().position();
+    const glm::vec3 player = PlayerPosition();
+    glm::vec3 push{0.0f};
+    for (const EnemyStruct& slot : enemyManager->allEnemies) {
+        const EnemyScript* other = slot.enemyScript;
+        if (!other || other == this || !other->IsAlive())
+            continue;
+        const glm::vec3 at = other->transform().position();
+        glm::vec3 away = self - at;
+        away.y = 0.0f;
+        const float d = glm::length(away);
+        if (d < kSpacing && d > 1e-4f)
+            push += away / d * (kSpacing - d) / kSpacing;
+        // Off the path of a charge: sideways from the line between attacker and player.
+        if (other->isPreparingAttack && other->isMoving) {
+            glm::vec3 path = player - at;
+            path.y = 0.0f;
+            const float length = glm::length(path);
+            if (length < 1e-4f)
+                continue;
+            path /= length;
+            const float along = glm::dot(self - at, path);
+            if (along <= 0.0f || along >= length)
+                continue;
+            glm::vec3 side = self - (at + path * along);
+            side.y = 0.0f;
+            const float off = glm::length(side);
+            if (off >= kPathClearance)
+                continue;
+            side = off > 1e-4f ? side / off : glm::vec3{path.z, 0.0f, -path.x};
+            push += side;
+        }
+    }
+    return NormalizedOrZero(push);
+}
+
 void EnemyScript::FacePlayer() {
     const glm::vec3 self = transform().position();
     glm::vec3 to = PlayerPosition() - self;
@@ -115,8 +159,9 @@ void EnemyScript::MoveEnemy(glm::vec3 direction) {
     // An enemy off the ground falls back onto it, moving or not.
     const float fall = characterController->isGrounded() ? 0.0f : kFallSpeed * dt;
     if (!isMoving) {
-        if (fall > 0.0f)
-            characterController->Move(glm::vec3{0.0f, -fall, 0.0f});
+        const glm::vec3 room = isPreparingAttack || isLockedTarget ? glm::vec3{0.0f} : MakeRoom();
+        if (fall > 0.0f || room != glm::vec3{0.0f})
+            characterController->Move(room * kMakeRoomSpeed * dt - glm::vec3{0.0f, fall, 0.0f});
         return;
     }
     const glm::vec3 self = transform().position();
@@ -136,6 +181,8 @@ void EnemyScript::MoveEnemy(glm::vec3 direction) {
     } else if (direction == kBack) {
         move = -transform().forward();
     }
+    if (!isPreparingAttack)
+        move = NormalizedOrZero(move + MakeRoom());
     characterController->Move(move * moveSpeed * dt - glm::vec3{0.0f, fall, 0.0f});
 
     if (isPreparingAttack && glm::distance(transform().position(), player) < 2.0f) {
@@ -169,6 +216,17 @@ engine::Routine EnemyScript::PrepareAttackSequence() {
     co_await engine::WaitForSeconds{0.2f};
     moveDirection = kForward;
     isMoving = true;
+    // A charge that cannot reach the player (a crowd in the way, the player out of reach)
+    // gives the turn up rather than hold it for the rest of the level; so does a strike
+    // whose impact never comes.
+    co_await engine::WaitForSeconds{kChargeLimitSeconds};
+    if (isPreparingAttack && isMoving) {
+        PrepareAttack(false);
+        co_return;
+    }
+    co_await engine::WaitForSeconds{kStrikeLimitSeconds};
+    if (isPreparingAttack)
+        PrepareAttack(false);
 }
 
 void EnemyScript::PrepareAttack(bool active) {

@@ -81,6 +81,11 @@ public:
     void Selected() {}
     void UnSelect() {}
 
+    /// How long a charge may take to reach the player, and a strike its impact, before the
+    /// enemy gives its turn up.
+    static constexpr float kChargeLimitSeconds = 3.0f;
+    static constexpr float kStrikeLimitSeconds = 2.0f;
+
     /// Launch force of the final blow for a meter fill and upgrade level (1..100).
     static float LaunchForce(float meterFill, float upgrade);
 
@@ -95,6 +100,9 @@ private:
     engine::RoutineHandle retreatLimitRoutine_;
     bool scaled_ = false;
     void FacePlayer();
+    /// The way out of a neighbour's space and of the path of the enemy charging: unit length
+    /// or zero.
+    glm::vec3 MakeRoom() const;
     void FinalBlowLaunch();
     glm::vec3 PlayerPosition() const;
 };

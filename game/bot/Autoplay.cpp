@@ -20,6 +20,8 @@ AutoplayResult PlayLevel(const AutoplaySettings& settings) {
     while (true) {
         bot.Tick();
         engine.Step(settings.frameSeconds);
+        if (settings.onFrame)
+            settings.onFrame();
         if (std::optional<AutoplayResult> result = watch.AfterFrame())
             return *result;
     }

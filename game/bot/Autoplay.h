@@ -3,6 +3,7 @@
 #include "game/bot/Bot.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace game {
@@ -28,6 +29,8 @@ struct AutoplaySettings {
     /// enemy down) before the level ends as "timeout".
     double stallSeconds = 60.0;
     float frameSeconds = 1.0f / 60.0f;
+    /// Called after every frame (the soak checks the fight here).
+    std::function<void()> onFrame;
 };
 
 /// Loads the game scene (the saved level) into the reset engine and plays it to its end.

@@ -136,6 +136,8 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
             if (!decided && !adUp)
                 bot->Tick();
             engine.Step(settings.frameSeconds);
+            if (settings.onFrame)
+                settings.onFrame();
             const double now = engine::Time::unscaledTime;
             if (settled) {
                 // The reload has happened once the marker's scene is gone.

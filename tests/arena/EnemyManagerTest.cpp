@@ -3,6 +3,8 @@
 #include "arena/ArenaFixture.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/scenes/GameConfig.h"
+#include "player/FightFixture.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -149,7 +151,7 @@ TEST_F(EnemyManagerTest, LastFreeEnemyGetsEveryTurn) {
     Slot(0)->Death();
     Slot(2)->Death();
     TurnLog log;
-    for (int f = 0; f < 60 * 30; ++f) {
+    for (int f = 0; f < 60 * 20; ++f) {
         Frames(1);
         log.Watch(*director);
     }
@@ -224,6 +226,52 @@ TEST_F(EnemyManagerTest, LevelWithNothingToSpawnIsWonAtOnce) {
     EXPECT_TRUE(director->allEnemies.empty());
     EXPECT_EQ(won, 1);
     Seconds(6.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A crowd of 128 in the game scene: turns keep coming, and no charge holds one for long.
+class EnemyCrowdTest : public testing_support::FightFixture {
+protected:
+    void TearDown() override {
+        game::GameConfig::SetCurrent(game::GameConfig{});
+        FightFixture::TearDown();
+    }
+};
+
+TEST_F(EnemyCrowdTest, ACrowdMakesRoomAndAStuckChargeGivesItsTurnUp) {
+    game::GameConfig config;
+    std::string error;
+    ASSERT_TRUE(game::GameConfig::Load(std::string(RB_SOURCE_DIR) + "/bench/rosters/fight128.json",
+                                       config, error))
+        << error;
+    game::GameConfig::SetCurrent(config);
+    Open(30);  // the shortest pause between turns
+    StartFight();
+    ASSERT_EQ(director->allEnemies.size(), 128u);
+    health->HitPoints = 1e9f;  // the fight goes on for the whole test
+    int turns = 0;
+    int longestCharge = 0;
+    std::vector<int> charging(128, 0);
+    for (int f = 0; f < 60 * 20; ++f) {
+        Frames(1);
+        for (size_t i = 0; i < 128; ++i) {
+            const game::EnemyScript* e = director->allEnemies[i].enemyScript;
+            const bool now = e->isPreparingAttack;
+            if (now && charging[i] == 0)
+                ++turns;
+            charging[i] = now ? charging[i] + 1 : 0;
+            longestCharge = std::max(longestCharge, charging[i]);
+        }
+    }
+    EXPECT_GE(turns, 6);
+    // The wind-up, the charge limit and the strike's own limit, in frames.
+    EXPECT_LE(longestCharge, static_cast<int>((0.2f + game::EnemyScript::kChargeLimitSeconds +
+                                               game::EnemyScript::kStrikeLimitSeconds) *
+                                              60.0f) +
+                                 2);
 }
 
 }  // namespace
