@@ -151,7 +151,8 @@ TEST_F(EnemyManagerTest, LastFreeEnemyGetsEveryTurn) {
     Slot(0)->Death();
     Slot(2)->Death();
     TurnLog log;
-    for (int f = 0; f < 60 * 20; ++f) {
+    // Turns come every 4.8 s plus up to 0.5: four of them take up to 21 s.
+    for (int f = 0; f < 60 * 22; ++f) {
         Frames(1);
         log.Watch(*director);
     }
