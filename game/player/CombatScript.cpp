@@ -112,7 +112,13 @@ void CombatScript::AttackType(const std::string& attackTrigger, float cooldown, 
     if (!target)
         return;
     target->StopMoving();
-    MoveTorwardsTarget(target, movementDuration);
+    // The slide must arrive by the blow's impact frame, or the blow lands 1.6-2.8 units
+    // short: it is as long as the impact is early, never longer than asked.
+    const float impact = detail::ImpactSeconds(animator, attackTrigger);
+    const float slide =
+        impact > 0.0f ? std::clamp(impact - kImpactLeadSeconds, kMinSlideSeconds, movementDuration)
+                      : movementDuration;
+    MoveTorwardsTarget(target, slide);
 }
 
 engine::Routine CombatScript::AttackRoutine(float busySeconds) {

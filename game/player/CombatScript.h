@@ -74,6 +74,9 @@ public:
     static constexpr float kCounterSearchRadius = 100.0f;
     static constexpr float kDamageStunSeconds = 0.5f;
     static constexpr float kAccelerationRampSeconds = 0.6f;
+    /// The slide ends this long before the impact frame, and lasts at least the minimum.
+    static constexpr float kImpactLeadSeconds = 1.0f / 30.0f;
+    static constexpr float kMinSlideSeconds = 0.1f;
 
     void Start() override;
     void OnEnable() override;

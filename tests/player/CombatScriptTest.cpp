@@ -333,3 +333,30 @@ TEST_F(CombatScriptTest, ALandedBlowShakesTheCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CombatScriptTest, EveryAttackArrivesAtStrikeRangeByItsImpactFrame) {
+    Begin(3);  // 9 health: nobody falls in four blows
+    director->EnemyWait = engine::WaitForSeconds{1000.0f};
+    KillAllBut({0});
+    game::EnemyScript* e = Enemy(0);
+    float atImpact = -1.0f;
+    combat->OnHit.AddListener([&](game::EnemyScript* target) {
+        atImpact = glm::distance(combat->transform().position(), target->transform().position());
+    });
+    for (const char* trigger : {"AirKick2", "AirPunch", "AirKick3", "AirKick"}) {
+        SCOPED_TRACE(trigger);
+        // Back to five units out, as the enemies stand at the start.
+        combat->transform().SetPosition(e->transform().position() - glm::vec3{5.0f, 0.0f, 0.0f});
+        Frames(1);
+        atImpact = -1.0f;
+        Press(kAttackButton);
+        ASSERT_EQ(combat->lastTrigger(), trigger);
+        Seconds(combat->attackCooldown + 0.4f);
+        ASSERT_GT(atImpact, 0.0f) << "the blow never landed";
+        EXPECT_NEAR(atImpact, game::CombatScript::kStrikeDistance, 0.1f);
+    }
+}
+
+}  // namespace

@@ -1,12 +1,15 @@
 #include "game/player/detail/PlayerEngine.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/CameraTargetGroup.h"
 #include "engine/render/ImpulseSource.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/VirtualCamera.h"
+
+#include <algorithm>
 
 namespace game::detail {
 
@@ -37,6 +40,26 @@ void LeaveGroup(engine::CameraTargetGroup* group, engine::Transform& t) {
 void SetShakeGain(engine::ImpulseSource* source, float gain) {
     if (source)
         source->impulseDefinition.amplitudeGain = gain;
+}
+float ImpactSeconds(const engine::Animator* animator, const std::string& trigger) {
+    const engine::AnimatorController* c = animator ? animator->controller() : nullptr;
+    if (!c)
+        return -1.0f;
+    for (const engine::AnimatorTransition& t : c->anyStateTransitions) {
+        const bool byTrigger =
+            std::any_of(t.conditions.begin(), t.conditions.end(),
+                        [&](const engine::AnimatorCondition& k) { return k.parameter == trigger; });
+        if (!byTrigger || t.destination < 0 || t.destination >= static_cast<int>(c->states.size()))
+            continue;
+        const engine::AnimatorState& state = c->states[static_cast<size_t>(t.destination)];
+        if (!state.clip || state.speed <= 0.0f)
+            return -1.0f;
+        for (const engine::AnimationEvent& e : state.clip->events)
+            if (e.functionName == "HitEvent")
+                return e.time / state.speed;
+        return -1.0f;
+    }
+    return -1.0f;
 }
 void FireShake(engine::ImpulseSource* source) {
     if (source)

@@ -28,6 +28,9 @@ void JoinGroup(engine::CameraTargetGroup* group, engine::Transform& t, float wei
 void LeaveGroup(engine::CameraTargetGroup* group, engine::Transform& t);
 void SetShakeGain(engine::ImpulseSource* source, float gain);
 void FireShake(engine::ImpulseSource* source);
+/// Seconds from firing `trigger` to the first impact ("HitEvent") of the animation it
+/// starts; negative when the controller has no such animation.
+float ImpactSeconds(const engine::Animator* animator, const std::string& trigger);
 void SetCameraActive(engine::VirtualCamera* cam, bool active);
 void PlayOneShot(engine::AudioSource* source, engine::AudioClip* clip);
 void PlayParticle(engine::ParticleSystem* particle);
