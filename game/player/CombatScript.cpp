@@ -8,6 +8,7 @@
 #include "game/arena/EnemyHealthUI.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/EnemyScript.h"
+#include "game/foundation/GamePause.h"
 #include "game/player/EnemyDetection.h"
 #include "game/player/MovementInput.h"
 #include "game/player/ParticleSystemScript.h"
@@ -52,6 +53,8 @@ void CombatScript::OnDestroy() {
 }
 
 void CombatScript::OnAttack() {
+    if (ControlsBlocked())
+        return;
     HitManager* hits = HitManager::Instance;
     if (hits && hits->DefenseBoost && enemyManager && enemyManager->AnEnemyIsPreparingAttack() &&
         !isCountering && !isAttackingEnemy) {
@@ -66,6 +69,8 @@ void CombatScript::OnSpecialAttack() {
 }
 
 void CombatScript::OnCounter() {
+    if (ControlsBlocked())
+        return;
     CounterCheck();
 }
 
@@ -164,14 +169,24 @@ bool CombatScript::isLastHit() {
            lockedTarget->health <= HitManager::Instance->GetHitDamage();
 }
 
+bool CombatScript::ControlsBlocked() {
+    return GamePause::IsPaused() ||
+           (PlayerHealth::Instance && PlayerHealth::Instance->isOfferOpen());
+}
+
 engine::Routine CombatScript::FinalBlowRoutine() {
     LastHit = true;
-    engine::Time::timeScale = kFinalBlowTimeScale;
+    GamePause::SetTimeScale(kFinalBlowTimeScale);
     if (lastHitCamera)
         lastHitCamera->SetActive(true);
     if (lastHitFocusObject && lockedTarget)
         lastHitFocusObject->SetPosition(lockedTarget->transform().position());
-    co_await engine::WaitForSecondsRealtime{kFinalBlowRealSeconds};
+    // Real seconds of the fight, not of the pause panel: paused, the slow motion waits.
+    for (float left = kFinalBlowRealSeconds; left > 0.0f;) {
+        co_await engine::NextFrame{};
+        if (!GamePause::IsPaused())
+            left -= engine::Time::unscaledDeltaTime;
+    }
     if (lastHitCamera)
         lastHitCamera->SetActive(false);
     detail::SetCameraActive(enemyManager->cam, false);
@@ -182,7 +197,7 @@ engine::Routine CombatScript::FinalBlowRoutine() {
         if (hits->DefenseButton)
             hits->DefenseButton->SetActive(false);
     }
-    engine::Time::timeScale = 1.0f;
+    GamePause::SetTimeScale(1.0f);
 }
 
 void CombatScript::CounterCheck() {

@@ -91,6 +91,8 @@ public:
     /// An enemy's strike reached the player.
     void DamageEvent(float damage);
     void KnockOut();
+    /// The pause panel or the revive offer is up: the fight's controls take no input.
+    static bool ControlsBlocked();
 
     void AttackCheck();
     void Attack(EnemyScript* target, float distance);

@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/render/Camera.h"
+#include "game/player/CombatScript.h"
 #include "game/player/detail/PlayerEngine.h"
 
 #include <glm/geometric.hpp>
@@ -65,7 +66,8 @@ void MovementInput::OnDisable() {
 }
 
 void MovementInput::OnMove(glm::vec2 value) {
-    moveAxis = value;
+    // Under the pause panel or the revive offer the stick takes no input.
+    moveAxis = CombatScript::ControlsBlocked() ? glm::vec2{0.0f} : value;
 }
 
 void MovementInput::InputMagnitude() {

@@ -88,7 +88,10 @@ void PlayerHealth::OnDamage(float damage) {
     engine::Time::timeScale = 0.0f;
     if (SaveMeSlider) {
         SaveMeSlider->SetValue(1.0f);
-        engine::ui::SliderTo(*SaveMeSlider, 0.0f, kOfferSeconds).SetRealTime();
+        // Linear: the bar shows the time left.
+        engine::ui::SliderTo(*SaveMeSlider, 0.0f, kOfferSeconds)
+            .SetRealTime()
+            .SetEase(engine::tween::Easing{engine::tween::Ease::Linear});
     }
     ShowOffer(true);
     offerOpen_ = true;

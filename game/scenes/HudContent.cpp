@@ -230,6 +230,12 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
     AddImage(countdown, {1.0f, 1.0f, 1.0f, 0.6f});
     ui::Slider* slider = countdown.AddComponent<ui::Slider>();
     slider->interactable = false;
+    // The bar shows the time left: a fill that follows the slider's value.
+    ui::Image& countdownFill =
+        FilledImage(countdown, "Fill", {600.0f, 30.0f}, {0.95f, 0.8f, 0.2f, 1.0f}, 1.0f);
+    slider->onValueChanged.AddListener(
+        [slider, &countdownFill](float) { countdownFill.SetFillAmount(slider->normalizedValue()); },
+        &countdownFill);
     health->SaveMeSlider = slider;
     health->SaveMeUI = offerContainer;
     ui::UIButton& revive = Button(offer, hud::kReviveButton, {0.5f, 0.5f}, {-170.0f, -140.0f},

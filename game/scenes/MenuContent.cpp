@@ -460,8 +460,7 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
         settings);
     pause.onClick.AddListener(
         [menu, &pauseView] {
-            menu->Pause(&pauseView);
-            engine::Time::timeScale = 0.0f;  // the pause view stops the fight
+            menu->Pause(&pauseView);  // the pause view stops the fight
         },
         menu);
     resume.onClick.AddListener(

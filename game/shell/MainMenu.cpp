@@ -10,6 +10,7 @@
 #include "engine/ui/UIView.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/LevelProgress.h"
+#include "game/foundation/GamePause.h"
 #include "game/foundation/SaveSystem.h"
 #include "game/foundation/WaitExtension.h"
 #include "game/progression/HitManager.h"
@@ -29,6 +30,7 @@ constexpr float kCounterSeconds = 1.0f;
 
 void MainMenu::Awake() {
     Instance = this;
+    GamePause::Reset();
 }
 
 void MainMenu::OnDestroy() {
@@ -61,10 +63,13 @@ void MainMenu::Play(engine::ui::UIView* uIView) {
 
 void MainMenu::Pause(engine::ui::UIView* uIView) {
     ShowView(uIView);
+    GamePause::Pause();
 }
 
 void MainMenu::Resume() {
-    engine::Time::timeScale = 1.0f;
+    // Back to the scale the pause found, not to 1: under the revive offer the game stays
+    // frozen, in the final blow's slow motion it stays slow.
+    GamePause::Resume();
 }
 
 void MainMenu::TextCounter(float start, float end, engine::ui::TextLabel* text,

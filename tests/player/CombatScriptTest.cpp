@@ -5,6 +5,8 @@
 #include "engine/render/CameraBrain.h"
 #include "engine/render/ImpulseSource.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIContainer.h"
 #include "game/player/EnemyDetection.h"
@@ -18,6 +20,7 @@ namespace {
 
 using game::hud::kAttackButton;
 using game::hud::kCounterButton;
+using game::hud::kDeclineButton;
 
 class CombatScriptTest : public testing_support::FightFixture {
 protected:
@@ -357,6 +360,104 @@ TEST_F(CombatScriptTest, EveryAttackArrivesAtStrikeRangeByItsImpactFrame) {
         ASSERT_GT(atImpact, 0.0f) << "the blow never landed";
         EXPECT_NEAR(atImpact, game::CombatScript::kStrikeDistance, 0.1f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The pause panel and the revive offer hold the game until they are answered.
+class PauseTest : public CombatScriptTest {
+protected:
+    void Pause() { Press(game::menu::kPauseButton); }
+    void Resume() { Press(game::menu::kResumeButton); }
+    void OpenOffer() {
+        ads->FinishInit(true);
+        ads->rewarded.FinishLoad();
+        Frames(1);
+        combat->DamageEvent(5.0f);
+        ASSERT_TRUE(health->SaveMeUI->visible());
+    }
+};
+
+TEST_F(PauseTest, APauseDuringTheFinalBlowHoldsUntilResume) {
+    Begin();
+    KillAllBut({2});
+    Enemy(2)->health = 1.0f;
+    Press(kAttackButton);
+    ASSERT_EQ(combat->lastTrigger(), "Special1");
+    Seconds(0.5f);
+    Pause();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.0f);
+    Seconds(4.0f);  // twice the slow motion's real seconds
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.0f);
+    EXPECT_TRUE(combat->lastHitCamera->activeSelf());
+    EXPECT_TRUE(director->cam->gameObject().activeSelf());
+    Resume();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.5f);  // the slow motion goes on
+    Seconds(1.6f);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_FALSE(combat->lastHitCamera->activeSelf());
+    EXPECT_TRUE(director->camAfterLast->gameObject().activeSelf());
+}
+
+TEST_F(PauseTest, ResumingUnderTheReviveOfferKeepsTheGameFrozen) {
+    Begin();
+    director->EnemyWait = engine::WaitForSeconds{1000.0f};
+    OpenOffer();
+    Pause();
+    Resume();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.0f);
+    EXPECT_TRUE(health->SaveMeUI->visible());
+    Seconds(1.0f);
+    EXPECT_FALSE(combat->KO);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.0f);
+}
+
+TEST_F(PauseTest, TheFightsControlsTakeNoInputUnderTheOfferOrThePause) {
+    Begin();
+    director->EnemyWait = engine::WaitForSeconds{1000.0f};
+    OpenOffer();
+    const glm::vec3 at = combat->transform().position();
+    // (Where the special button rests the offer's own NO THANKS lies on top.)
+    for (const char* control : {kAttackButton, kCounterButton}) {
+        SCOPED_TRACE(control);
+        combat->OnAttack();  // what the button's wiring calls, should a tap get through
+        combat->OnCounter();
+        combat->OnSpecialAttack();
+        Press(control);
+    }
+    HoldStick({1.0f, 0.0f});
+    EXPECT_EQ(trajectories, 0);
+    EXPECT_FALSE(combat->isAttackingEnemy);
+    EXPECT_EQ(combat->movementInput->moveAxis, glm::vec2(0.0f));
+    ReleaseStick();
+    Press(kDeclineButton);
+    ASSERT_TRUE(combat->KO);
+
+    // A fresh fight, paused.
+    Begin();
+    director->EnemyWait = engine::WaitForSeconds{1000.0f};
+    Pause();
+    combat->OnAttack();
+    HoldStick({1.0f, 0.0f});
+    Resume();
+    EXPECT_EQ(trajectories, 0);
+    EXPECT_EQ(combat->movementInput->moveAxis, glm::vec2(0.0f));
+    EXPECT_EQ(combat->transform().position(), at);
+    ReleaseStick();
+}
+
+TEST_F(PauseTest, TheOffersCountdownShowsTheTimeLeft) {
+    Begin();
+    director->EnemyWait = engine::WaitForSeconds{1000.0f};
+    OpenOffer();
+    engine::SceneObject& countdown = health->SaveMeSlider->gameObject();
+    engine::SceneObject* fill = countdown.FindInChildren("Fill");
+    ASSERT_NE(fill, nullptr);
+    Seconds(2.5f);  // of the offer's five real seconds
+    EXPECT_NEAR(health->SaveMeSlider->value(), 0.5f, 0.05f);
+    EXPECT_NEAR(fill->GetComponent<engine::ui::Image>()->fillAmount(), 0.5f, 0.05f);
 }
 
 }  // namespace

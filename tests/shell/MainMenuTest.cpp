@@ -51,12 +51,12 @@ TEST_F(MainMenuTest, ShowViewSwapsTheCurrentView) {
     EXPECT_EQ(menu->CurrentView, other);
     menu->ShowView(other);  // the current one again: shown last, so it stays up
     EXPECT_TRUE(other->visible());
-    engine::Time::timeScale = 0.0f;
+    engine::Time::timeScale = 0.5f;
     menu->Pause(mainView);
     EXPECT_EQ(engine::Time::timeScale, 0.0f);
     EXPECT_TRUE(mainView->visible());
     menu->Resume();
-    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_EQ(engine::Time::timeScale, 0.5f);  // what the pause found
 }
 
 TEST_F(MainMenuTest, BlackScreenLiftsOneSecondAfterStart) {
