@@ -108,6 +108,9 @@ void CombatScript::Attack(EnemyScript* target, float distance) {
 
 void CombatScript::AttackType(const std::string& attackTrigger, float cooldown, EnemyScript* target,
                               float movementDuration) {
+    // A hit reaction still waiting for the animator would cut this attack short at once,
+    // impact frame and all: the press that follows a hit plays the attack.
+    detail::ResetTrigger(animator, "Hit");
     FireTrigger(attackTrigger);
     if (attackRoutine)
         StopRoutine(attackRoutine);
@@ -132,12 +135,16 @@ engine::Routine CombatScript::AttackRoutine(float busySeconds) {
     movementInput->SetEnabled(false);
     co_await engine::WaitForSeconds{busySeconds};
     isAttackingEnemy = false;
+    // Busy time over and the impact never came: the attack was cut short.
+    ReleaseLostBlow();
     co_await engine::WaitForSeconds{kShortSeconds};
     movementInput->SetEnabled(true);
     LerpCharacterAcceleration();
 }
 
 void CombatScript::MoveTorwardsTarget(EnemyScript* target, float duration) {
+    if (blowPending_ != target)
+        ReleaseLostBlow();
     blowPending_ = target;
     OnTrajectory.Invoke(target);
     engine::Transform& self = transform();
@@ -169,6 +176,11 @@ bool CombatScript::isLastHit() {
            lockedTarget->health <= HitManager::Instance->GetHitDamage();
 }
 
+void CombatScript::ReleaseLostBlow() {
+    if (EnemyScript* target = std::exchange(blowPending_, nullptr))
+        target->ReleaseLock();
+}
+
 bool CombatScript::ControlsBlocked() {
     return GamePause::IsPaused() ||
            (PlayerHealth::Instance && PlayerHealth::Instance->isOfferOpen());
@@ -189,6 +201,13 @@ engine::Routine CombatScript::FinalBlowRoutine() {
     }
     if (lastHitCamera)
         lastHitCamera->SetActive(false);
+    GamePause::SetTimeScale(1.0f);
+    if (lockedTarget && lockedTarget->IsAlive()) {
+        // The blow was cut short (a hit taken before its impact): the fight goes on, and
+        // the attack button stays for another try.
+        LastHit = false;
+        co_return;
+    }
     detail::SetCameraActive(enemyManager->cam, false);
     detail::SetCameraActive(enemyManager->camAfterLast, true);
     if (HitManager* hits = HitManager::Instance) {
@@ -197,7 +216,6 @@ engine::Routine CombatScript::FinalBlowRoutine() {
         if (hits->DefenseButton)
             hits->DefenseButton->SetActive(false);
     }
-    GamePause::SetTimeScale(1.0f);
 }
 
 void CombatScript::CounterCheck() {
@@ -278,8 +296,7 @@ void CombatScript::DamageEvent(float damage) {
         return;
     // The hit reaction cuts the attack animation short, impact frame and all: the enemy
     // lunged at would otherwise stay locked, frozen, until something else hit it.
-    if (EnemyScript* target = std::exchange(blowPending_, nullptr))
-        target->ReleaseLock();
+    ReleaseLostBlow();
     FireTrigger("Hit");
     if (damageRoutine)
         StopRoutine(damageRoutine);

@@ -115,6 +115,7 @@ private:
     engine::Routine CounterRoutine(float seconds);
     engine::Routine DamageRoutine();
     void FireTrigger(const std::string& trigger);
+    void ReleaseLostBlow();
 
     std::string lastTrigger_;
     EnemyScript* blowPending_ = nullptr;  // lunged at, impact frame not reached yet

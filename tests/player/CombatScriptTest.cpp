@@ -461,3 +461,42 @@ TEST_F(PauseTest, TheOffersCountdownShowsTheTimeLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CombatScriptTest, AnAttackPressedRightAfterAHitStillLands) {
+    Begin(3);
+    director->EnemyWait = engine::WaitForSeconds{1000.0f};
+    combat->DamageEvent(0.5f);
+    Press(kAttackButton);  // the very next frame
+    game::EnemyScript* e = combat->lockedTarget;
+    ASSERT_NE(e, nullptr);
+    Seconds(0.9f);
+    EXPECT_LT(e->health, e->totalHealth);
+    EXPECT_FALSE(e->isLockedTarget);
+}
+
+TEST_F(CombatScriptTest, AFinalBlowCutShortLeavesTheFightGoingOn) {
+    Begin();
+    director->EnemyWait = engine::WaitForSeconds{1000.0f};
+    KillAllBut({2});
+    game::EnemyScript* last = Enemy(2);
+    last->health = 1.0f;
+    Press(kAttackButton);
+    ASSERT_EQ(combat->lastTrigger(), "Special1");
+    Frames(2);
+    combat->DamageEvent(0.5f);  // the hit reaction cuts the final blow short
+    Seconds(3.0f);
+    EXPECT_TRUE(last->IsAlive());
+    EXPECT_FALSE(last->isLockedTarget);
+    EXPECT_FALSE(combat->LastHit);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_TRUE(hits->AttackButton->activeSelf());  // the player can still finish it
+    EXPECT_TRUE(director->cam->gameObject().activeSelf());
+    Press(kAttackButton);
+    EXPECT_EQ(combat->lastTrigger(), "Special1");
+    Seconds(2.5f);
+    EXPECT_FALSE(last->IsAlive());
+}
+
+}  // namespace

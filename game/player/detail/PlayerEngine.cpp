@@ -20,6 +20,10 @@ void SetTrigger(engine::Animator* animator, const std::string& trigger) {
     if (animator)
         animator->SetTrigger(trigger);
 }
+void ResetTrigger(engine::Animator* animator, const std::string& trigger) {
+    if (animator)
+        animator->ResetTrigger(trigger);
+}
 void SetFloat(engine::Animator* animator, const std::string& name, float value) {
     if (animator)
         animator->SetFloat(name, value);

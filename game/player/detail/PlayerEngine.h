@@ -21,6 +21,7 @@ namespace game::detail {
 
 engine::Animator* FindAnimator(engine::SceneObject& obj);
 void SetTrigger(engine::Animator* animator, const std::string& trigger);
+void ResetTrigger(engine::Animator* animator, const std::string& trigger);
 void SetFloat(engine::Animator* animator, const std::string& name, float value);
 void SetFloatDamped(engine::Animator* animator, const std::string& name, float value,
                     float dampSeconds, float deltaSeconds);
