@@ -2,7 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/ads/SimulatedAds.h"
+#include "engine/ads/SimulatedAds.h"
 #include "engine/ui/UIView.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/EnemyScript.h"
