@@ -228,8 +228,17 @@ float Animator::currentNormalizedTime() const {
 }
 
 void Animator::Rebind() {
+    // Bones left behind go back to their rest pose, so binding them again later (a body
+    // shown again) takes the true rest and not the last animated frame.
+    if (bound_)
+        for (size_t i = 0; i < kHumanBoneCount; ++i)
+            if (bones_[i]) {
+                bones_[i]->localPosition = restPosition_[i];
+                bones_[i]->localRotation = restRotation_[i];
+            }
+    SceneObject& root = skeletonRoot ? *skeletonRoot : gameObject();
     for (size_t i = 0; i < kHumanBoneCount; ++i) {
-        SceneObject* o = gameObject().FindInChildren(std::string(kHumanBoneNames[i]));
+        SceneObject* o = root.FindInChildren(std::string(kHumanBoneNames[i]));
         bones_[i] = o ? &o->transform() : nullptr;
         if (o) {
             restPosition_[i] = o->transform().localPosition;

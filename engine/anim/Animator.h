@@ -28,6 +28,9 @@ public:
 
     float speed = 1.0f;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    /// Where the bones are looked for (null: below this object). A character with several
+    /// bodies points it at the one shown and calls Rebind.
+    SceneObject* skeletonRoot = nullptr;
 
     void SetController(const AnimatorController* controller);
     const AnimatorController* controller() const { return controller_; }
@@ -58,7 +61,8 @@ public:
     const Pose& pose() const { return pose_; }
     /// The bone objects found below this object (null where missing).
     Transform* bone(HumanBone b) const { return bones_[static_cast<size_t>(b)]; }
-    /// Finds the bones again (after the skeleton was rebuilt) and takes their rest pose.
+    /// Finds the bones again (after the skeleton was rebuilt or `skeletonRoot` changed) and
+    /// takes their rest pose; the bones it leaves go back to theirs.
     void Rebind();
     /// Stops posing a bone whose object is going away (the animation system calls it).
     void ForgetBone(const Transform& t);

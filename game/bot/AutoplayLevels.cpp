@@ -1,9 +1,9 @@
 #include "game/bot/AutoplayLevels.h"
 
+#include "engine/ads/SimulatedAds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/ads/SimulatedAds.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIView.h"
@@ -121,6 +121,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
         // Each level's bot draws its own slips, repeatably.
         auto bot = std::make_unique<Bot>(
             settings.profile, settings.seed * 1000003ull + static_cast<uint64_t>(played));
+        bot->ShopWithSpareCoins();
         LevelsResult out;
         bool won = false;
         bool wonBound = false;
@@ -184,6 +185,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
                 r.hits = bot->stats().hits;
                 r.criticalHits = bot->stats().criticalHits;
                 r.counters = bot->stats().counters;
+                out.purchases = bot->purchases();
                 r.damageTaken = damage;
                 r.finalBlow = bot->stats().finalBlow;
                 director->OnLevelWon.RemoveListenersOf(&won);
@@ -235,8 +237,8 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
 std::string ToJson(const LevelsResult& r) {
     std::string line = ToJson(r.level);
     line.pop_back();  // the closing brace
-    return line + fmt::format(",\"coinsAfter\":{},\"levelAfter\":{}}}",
-                              static_cast<int64_t>(r.coinsAfter), r.levelAfter);
+    return line + fmt::format(",\"coinsAfter\":{},\"levelAfter\":{},\"purchases\":{}}}",
+                              static_cast<int64_t>(r.coinsAfter), r.levelAfter, r.purchases);
 }
 
 }  // namespace game

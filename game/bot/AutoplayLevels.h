@@ -14,6 +14,7 @@ struct LevelsResult {
     float coinsAfter = 0.0f;  // saved "Money" once the level's results are settled
     int levelAfter = 1;       // saved "Level" then
     bool tookVideo = false;
+    int purchases = 0;  // characters and skins the bot bought before the fight
 };
 
 /// Plays `levels` levels into the reset engine on the simulated ad network (seeded from

@@ -184,6 +184,9 @@ void Bot::Tick() {
     }
 
     if (!started_) {
+        // A passive player only walks; the others look at the shop first.
+        if (shopper_ && profile_ != BotProfile::Passive && shopper_->Tick())
+            return;
         // Through the menu's play button when the scene has one.
         if (Pressable(playButton_)) {
             if (cooldownFrames_ == 0)

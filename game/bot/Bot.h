@@ -4,10 +4,12 @@
 // when the fighter may, counters an enemy that winds up, spends the special attack when it
 // is ready, and declines the revive offer.
 #include "game/bot/FightTally.h"
+#include "game/bot/Shopper.h"
 
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -43,6 +45,11 @@ public:
     const BotStats& stats() const { return tally_.stats(); }
     /// The fight has been started (play pressed).
     bool started() const { return started_; }
+    /// Before pressing Play, the expert and average bots spend spare coins on a character
+    /// or a skin in the character browser (long runs use it, so purchases get played).
+    void ShopWithSpareCoins() { shopper_ = std::make_unique<Shopper>(); }
+    /// Characters and skins bought before this level's fight.
+    int purchases() const { return shopper_ ? shopper_->bought() : 0; }
 
 private:
     void Bind();
@@ -75,6 +82,7 @@ private:
     glm::vec2 stickValue_{0.0f};
     int cooldownFrames_ = 0;
     FightTally tally_;
+    std::unique_ptr<Shopper> shopper_;
 };
 
 }  // namespace game

@@ -7,6 +7,8 @@
 //   dies (or at once when the level has nothing to spawn). LevelComplete.ShowLevelComplete
 //   belongs on it.
 #include "game/scenes/GameConfig.h"
+
+#include <vector>
 #include "game/scenes/Scenes.h"
 
 namespace engine {
@@ -63,6 +65,7 @@ struct GameSceneRefs {
 
     // Player content (PlayerContent.cpp) and HUD (HudContent.cpp).
     engine::SceneObject* player = nullptr;
+    std::vector<engine::SceneObject*> characters;  // the player's bodies, browse order
     CombatScript* combat = nullptr;
     MovementInput* movementInput = nullptr;
     EnemyDetection* enemyDetection = nullptr;

@@ -30,6 +30,16 @@ inline constexpr const char* kSettingsButton = "SettingsButton";
 inline constexpr const char* kSettingsCloseButton = "SettingsCloseButton";
 inline constexpr const char* kSoundButton = "SoundButton";
 inline constexpr const char* kRenderScaleSlider = "RenderScaleSlider";
+inline constexpr const char* kCharactersButton = "CharactersButton";
+inline constexpr const char* kCharactersBackButton = "CharactersBackButton";
+inline constexpr const char* kCharacterPreviousButton = "CharacterPreviousButton";
+inline constexpr const char* kCharacterNextButton = "CharacterNextButton";
+inline constexpr const char* kCharacterBuyButton = "CharacterBuyButton";
+inline constexpr const char* kCharacterSelectButton = "CharacterSelectButton";
+inline constexpr const char* kSkinButton = "SkinButton";
+inline constexpr const char* kSkinSlider = "SkinSlider";
+inline constexpr const char* kSkinBuyButton = "SkinBuyButton";
+inline constexpr const char* kSkinAdButton = "SkinAdButton";
 }  // namespace menu
 
 /// The ad object (once: it is kept alive), the menu views, wallet, shop panels, boosters,

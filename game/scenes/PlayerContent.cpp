@@ -12,14 +12,18 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/BrawlerClips.h"
+#include "game/content/Characters.h"
 #include "game/content/GameSounds.h"
 #include "game/player/AttackTrailController.h"
 #include "game/player/BodyHitEffect.h"
+#include "game/player/CharacterBody.h"
 #include "game/player/CharacterSkinController.h"
 #include "game/player/CombatScript.h"
 #include "game/player/EnemyDetection.h"
 #include "game/player/MovementInput.h"
 #include "game/player/ParticleSystemScript.h"
+#include "game/progression/GameData.h"
+#include "game/progression/PlayerData.h"
 #include "game/scenes/GameSceneRefs.h"
 #include "game/scenes/Layers.h"
 
@@ -66,6 +70,30 @@ ParticleSystemScript* HitParticle(engine::Scene& scene, const GameSceneRefs& ref
     return script;
 }
 
+/// One body of the character list, with its skins (PlayerData) and the hook that points the
+/// fighter at it when it is shown (CharacterBody).
+engine::SceneObject& BuildPlayableCharacter(engine::SceneObject& fighter,
+                                            const CharacterEntry& entry, int index) {
+    std::vector<content::SkinColours> colours;
+    for (const CharacterSkin& s : entry.Skins)
+        colours.push_back({s.Color, s.Accent});
+    const content::CharacterParts parts =
+        content::BuildCharacter(fighter, entry.PlayerID, entry.Look, colours, index);
+    auto* data = parts.root->AddComponent<PlayerData>();
+    data->PlayerID = entry.PlayerID;
+    data->Skins = parts.skins;
+    for (const CharacterSkin& s : entry.Skins)
+        data->Colors.push_back(s.Color);
+    data->MeshesToPaint = parts.painted;
+    auto* hook = parts.root->AddComponent<CharacterBody>();
+    hook->body = parts.body;
+    hook->rightHand = &parts.bones[engine::HumanBone::LowerArmR]->transform();
+    hook->leftHand = &parts.bones[engine::HumanBone::LowerArmL]->transform();
+    hook->rightFoot = &parts.bones[engine::HumanBone::LowerLegR]->transform();
+    hook->leftFoot = &parts.bones[engine::HumanBone::LowerLegL]->transform();
+    return *parts.root;
+}
+
 }  // namespace
 
 void BuildPlayerContent(engine::Scene& scene, GameSceneRefs& refs) {
@@ -74,14 +102,19 @@ void BuildPlayerContent(engine::Scene& scene, GameSceneRefs& refs) {
     player.layer = layers::kPlayer;
     refs.player = &player;
 
-    // Body: the rigid-part humanoid, its animator and the capsule it moves with.
+    // Bodies: one child per playable character, each with its own skeleton; the character
+    // browser leaves the chosen one active and it points the animator, the trail and the
+    // flash at itself. Only the first is active until the browser starts, so it is the one
+    // bound at first.
     const engine::HumanoidProportions body;
-    const engine::HumanoidBones bones = engine::BuildHumanoid(player, body);
-    engine::Material* skin = engine::Material::Shared("PlayerSkin");
-    skin->SetColor(engine::Material::kColor, {0.95f, 0.75f, 0.55f, 1.0f});
-    engine::Material* trousers = engine::Material::Shared("PlayerTrousers");
-    trousers->SetColor(engine::Material::kColor, {0.15f, 0.25f, 0.7f, 1.0f});
-    auto* renderer = engine::AddHumanoidBody(player, bones, body, skin, trousers);
+    const GameData& characters = GameData::Current();
+    for (size_t i = 0; i < characters.Players.size(); ++i) {
+        engine::SceneObject& c =
+            BuildPlayableCharacter(player, characters.Players[i], static_cast<int>(i));
+        c.SetActive(i == 0);
+        refs.characters.push_back(&c);
+    }
+    const CharacterBody* first = refs.characters.front()->GetComponent<CharacterBody>();
     auto* mover = player.AddComponent<engine::CharacterMover>();
     mover->radius = 0.4f;
     mover->height = body.height();
@@ -111,13 +144,13 @@ void BuildPlayerContent(engine::Scene& scene, GameSceneRefs& refs) {
     auto* trails = player.AddComponent<AttackTrailController>();
     trails->trail = &trail.transform();
     trails->PunchPos = &punch.transform();
-    trails->rightHand = &bones[engine::HumanBone::LowerArmR]->transform();
-    trails->leftHand = &bones[engine::HumanBone::LowerArmL]->transform();
-    trails->rightFoot = &bones[engine::HumanBone::LowerLegR]->transform();
-    trails->leftFoot = &bones[engine::HumanBone::LowerLegL]->transform();
+    trails->rightHand = first->rightHand;
+    trails->leftHand = first->leftHand;
+    trails->rightFoot = first->rightFoot;
+    trails->leftFoot = first->leftFoot;
 
     auto* flash = player.AddComponent<BodyHitEffect>();
-    flash->skinnedMeshRenderer = renderer;
+    flash->skinnedMeshRenderer = first->body;
     flash->Time = engine::FloatVariable::Shared("HitFlashSeconds");
     if (flash->Time->Value <= 0.0f)
         flash->Time->Value = 0.2f;

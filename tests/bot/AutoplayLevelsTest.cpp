@@ -1,6 +1,6 @@
 #include "common/SceneFixture.h"
-#include "engine/platform/Preferences.h"
 #include "engine/ads/AdsSdk.h"
+#include "engine/platform/Preferences.h"
 #include "game/bot/AutoplayLevels.h"
 #include "game/foundation/SaveSystem.h"
 
@@ -92,6 +92,39 @@ TEST_F(AutoplayLevelsTest, ALevelWithoutProgressEndsAsATimeoutAndTheRunGoesOn) {
         EXPECT_EQ(r.level.outcome, "timeout");
         EXPECT_EQ(r.levelAfter, 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AutoplayLevelsTest, SpareCoinsBuyCharactersAndSkinsThroughTheBrowser) {
+    // Coins saved by earlier levels: enough for the second character and a skin.
+    engine::Preferences::Get().OpenInMemory();
+    game::SaveSystem::Save("Money", 2400.0f);
+    game::AutoplaySettings settings;
+    settings.seed = 3;
+    std::vector<game::LevelsResult> results;
+    ASSERT_TRUE(
+        game::PlayLevels(settings, 2, [&](const game::LevelsResult& r) { results.push_back(r); }));
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].purchases, 1);  // the character, bought and selected
+    EXPECT_TRUE(game::SaveSystem::Load("Player1", false));
+    EXPECT_EQ(game::SaveSystem::Load("CurrentSelected", 0), 1);
+    EXPECT_EQ(results[1].purchases, 1);  // then a skin of the character it now plays
+    bool skin = false;
+    for (int i = 1; i < 4; ++i)
+        skin |= game::SaveSystem::Load("BruiserSkin" + std::to_string(i), false);
+    EXPECT_TRUE(skin);
+    EXPECT_NE(game::ToJson(results[0]).find("\"purchases\":1"), std::string::npos);
+    // A passive player only walks: it buys nothing.
+    game::SaveSystem::Save("Money", 9000.0f);
+    settings.profile = game::BotProfile::Passive;
+    settings.stallSeconds = 5.0;
+    results.clear();
+    game::PlayLevels(settings, 1, [&](const game::LevelsResult& r) { results.push_back(r); });
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results[0].purchases, 0);
 }
 
 }  // namespace

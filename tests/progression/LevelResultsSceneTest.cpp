@@ -2,6 +2,7 @@
 // final blow, then the results screen's own buttons pressed at the moments that matter.
 #include "common/SceneFixture.h"
 #include "common/ScriptedAds.h"
+#include "common/Taps.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Preferences.h"
@@ -52,14 +53,8 @@ protected:
     bool Shown(const char* name) { return engine::ui::UIView::IsViewVisible("Results", name); }
     /// Taps the named control where a player would; true when the tap landed on it.
     bool Tap(const char* name) {
-        engine::SceneObject* obj = engine::Engine::Get().scenes().ActiveScene()->Find(name);
-        if (!obj || !obj->activeInHierarchy())
+        if (!testing_support::TapButton(name))
             return false;
-        engine::ui::Ui().BuildDrawList();
-        const glm::vec2 at = engine::ui::RectOf(*obj).worldRect().center();
-        if (engine::ui::Ui().HitTest(at) != obj->GetComponent<engine::ui::UIButton>())
-            return false;
-        engine::ui::Ui().Tap(at);
         Frames(1);
         return true;
     }
