@@ -233,7 +233,13 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
         DebugRestarter* restarter = dev.AddComponent<DebugRestarter>();
         ui::UIButton& restart = Button(pauseView.gameObject(), menu::kRestartButton, kCentre,
                                        {0.0f, -200.0f}, {420.0f, 120.0f}, kGrey, "RESTART");
-        restart.onClick.AddListener([restarter] { restarter->OnRestart(); }, restarter);
+        // The pause holds game time at 0; the fresh scene must not start frozen.
+        restart.onClick.AddListener(
+            [menu, restarter] {
+                menu->Resume();
+                restarter->OnRestart();
+            },
+            restarter);
     }
 
     // Settings panel.

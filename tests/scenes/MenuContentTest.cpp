@@ -3,6 +3,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -68,6 +69,24 @@ TEST_F(MenuContentTest, PlayStartsTheFightOnceTheBlackScreenHasLifted) {
     EXPECT_EQ(game::Timer::Instance->TimerText->text, "00:00");
     Seconds(2.05f);
     EXPECT_EQ(game::Timer::Instance->TimerText->text, "00:02");
+}
+
+TEST_F(MenuContentTest, DevRestartFromThePausePanelStartsALiveScene) {
+    game::RegisterScenes(engine::Engine::Get().scenes(), {.devTools = true});
+    engine::Engine::Get().scenes().LoadScene(game::kGameSceneIndex);
+    Frames(1);
+    Seconds(1.1f);
+    Tap(game::menu::kPlayButton);
+    Tap(game::menu::kPauseButton);
+    EXPECT_EQ(engine::Time::timeScale, 0.0f);
+    Seconds(0.5f);  // the panel fades in
+    const engine::Scene* before = engine::Engine::Get().scenes().ActiveScene();
+    Tap(game::menu::kRestartButton);
+    Frames(3);
+    EXPECT_NE(engine::Engine::Get().scenes().ActiveScene(), before);
+    Seconds(1.1f);
+    EXPECT_FALSE(Shown("Menu", "BlackScreen"));  // game time runs again
+    EXPECT_TRUE(Shown("Menu", "Main"));
 }
 
 TEST_F(MenuContentTest, CountersPopTheirDigitsAndTheHealthBarSitsOnItsPanel) {
