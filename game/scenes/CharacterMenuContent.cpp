@@ -67,15 +67,12 @@ void BuildCharacterMenu(engine::Scene& scene, GameSceneRefs& refs, MainMenu& men
         ps->PlayerPrices.push_back(e.Price);
     ps->LayoutOffset = data.LayoutOffset;
 
-    Label(root, "Title", "CHARACTERS", 80.0f, {0.0f, 0.0f});
-    ui::RectOf(*root.FindInChildren("Title")).anchorMin = kTopCentre;
-    ui::RectOf(*root.FindInChildren("Title")).anchorMax = kTopCentre;
-    ui::RectOf(*root.FindInChildren("Title")).anchoredPosition = {0.0f, -90.0f};
-    ui::TextLabel& name = Label(root, "Name", "", 64.0f);
+    // The shown character's name heads the view (clear of the wallet on a portrait screen).
+    ui::TextLabel& name = Label(root, "Name", "", 76.0f);
     {
         ui::RectTransform& r = ui::RectOf(name.gameObject());
         r.anchorMin = r.anchorMax = kTopCentre;
-        r.anchoredPosition = {0.0f, -190.0f};
+        r.anchoredPosition = {0.0f, -95.0f};
         name.color = kGold;
     }
 
@@ -106,7 +103,7 @@ void BuildCharacterMenu(engine::Scene& scene, GameSceneRefs& refs, MainMenu& men
                                {280.0f, 130.0f}, kOrange, "BUY");
 
     ps->PlayerColor =
-        &Container(root, "PlayerColor", kBottomRight, {-230.0f, 150.0f}, {320.0f, 130.0f}, false);
+        &Container(root, "PlayerColor", kBottomRight, {-190.0f, 150.0f}, {280.0f, 130.0f}, false);
     ui::UIButton& colours = ContainedButton(*ps->PlayerColor, menu::kSkinButton, kBlue, "COLOURS");
 
     // The skin panel: swatches over a slider, and the two ways to buy the previewed skin.
@@ -187,8 +184,9 @@ void BuildCharacterMenu(engine::Scene& scene, GameSceneRefs& refs, MainMenu& men
     buySkin.onClick.AddListener([ps] { ps->PurchaseSkin(); }, ps);
     adSkin.onClick.AddListener([ps] { ps->PurchaseSkinByAD(); }, ps);
 
+    // Beside Play, clear of it on a portrait screen too.
     ui::UIButton& open = Button(mainView.gameObject(), menu::kCharactersButton, kBottomLeft,
-                                {250.0f, 160.0f}, {380.0f, 140.0f}, kBlue, "CHARACTERS");
+                                {175.0f, 160.0f}, {290.0f, 140.0f}, kBlue, "CHARACTERS");
     MainMenu* m = &menu;
     ui::UIView* browser = &view;
     ui::UIView* main = &mainView;
