@@ -98,6 +98,9 @@ private:
 };
 
 constexpr float kRight = static_cast<float>(kWidth) / kHeight;  // picture width in units
+// Half the gap between the two fighters: close enough that a portrait screen, which shows
+// only the middle third of the picture, still shows both.
+constexpr float kFaceOff = 0.19f;
 
 /// A fighter in a guard stance, `facing` +1 right or -1 left, feet at `base`.
 void Fighter(Canvas& c, glm::vec2 base, float facing, float size, glm::vec3 colour) {
@@ -136,8 +139,8 @@ void Dusk(Canvas& c) {
         c.Circle({x, 0.86f}, 0.22f + 0.05f * static_cast<float>(i % 3), {0.3f, 0.14f, 0.3f});
     }
     Ring(c, 0.78f, {0.45f, 0.2f, 0.15f}, {0.15f, 0.08f, 0.1f}, {0.85f, 0.15f, 0.15f});
-    Fighter(c, {kRight * 0.5f - 0.3f, 0.86f}, 1.0f, 0.62f, {0.1f, 0.05f, 0.1f});
-    Fighter(c, {kRight * 0.5f + 0.3f, 0.86f}, -1.0f, 0.62f, {0.1f, 0.05f, 0.1f});
+    Fighter(c, {kRight * 0.5f - kFaceOff, 0.86f}, 1.0f, 0.62f, {0.1f, 0.05f, 0.1f});
+    Fighter(c, {kRight * 0.5f + kFaceOff, 0.86f}, -1.0f, 0.62f, {0.1f, 0.05f, 0.1f});
 }
 
 void NightStreet(Canvas& c) {
@@ -162,8 +165,8 @@ void NightStreet(Canvas& c) {
     }
     c.Glow({kRight * 0.5f, 0.8f}, 0.6f, {0.9f, 0.3f, 0.6f}, 0.4f);
     Ring(c, 0.8f, {0.16f, 0.16f, 0.2f}, {0.5f, 0.5f, 0.55f}, {0.2f, 0.8f, 0.95f});
-    Fighter(c, {kRight * 0.5f - 0.28f, 0.88f}, 1.0f, 0.6f, {0.02f, 0.02f, 0.05f});
-    Fighter(c, {kRight * 0.5f + 0.28f, 0.88f}, -1.0f, 0.6f, {0.02f, 0.02f, 0.05f});
+    Fighter(c, {kRight * 0.5f - kFaceOff, 0.88f}, 1.0f, 0.6f, {0.02f, 0.02f, 0.05f});
+    Fighter(c, {kRight * 0.5f + kFaceOff, 0.88f}, -1.0f, 0.6f, {0.02f, 0.02f, 0.05f});
 }
 
 void Beach(Canvas& c) {
@@ -184,8 +187,8 @@ void Beach(Canvas& c) {
         c.Capsule(top, top + glm::vec2(std::cos(a), std::sin(a) * 0.5f + 0.12f) * 0.22f, 0.02f,
                   {0.15f, 0.5f, 0.2f});
     }
-    Fighter(c, {kRight * 0.5f - 0.25f, 0.92f}, 1.0f, 0.62f, {0.35f, 0.22f, 0.15f});
-    Fighter(c, {kRight * 0.5f + 0.25f, 0.92f}, -1.0f, 0.62f, {0.35f, 0.22f, 0.15f});
+    Fighter(c, {kRight * 0.5f - kFaceOff, 0.92f}, 1.0f, 0.62f, {0.35f, 0.22f, 0.15f});
+    Fighter(c, {kRight * 0.5f + kFaceOff, 0.92f}, -1.0f, 0.62f, {0.35f, 0.22f, 0.15f});
 }
 
 void LavaPit(Canvas& c) {
@@ -203,8 +206,8 @@ void LavaPit(Canvas& c) {
     }
     c.Glow({kRight * 0.5f, 1.0f}, 0.9f, {1.0f, 0.4f, 0.1f}, 0.5f);
     c.Box({kRight * 0.5f - 0.55f, 0.8f}, {kRight * 0.5f + 0.55f, 0.86f}, {0.12f, 0.08f, 0.08f});
-    Fighter(c, {kRight * 0.5f - 0.28f, 0.81f}, 1.0f, 0.6f, {0.03f, 0.01f, 0.01f});
-    Fighter(c, {kRight * 0.5f + 0.28f, 0.81f}, -1.0f, 0.6f, {0.03f, 0.01f, 0.01f});
+    Fighter(c, {kRight * 0.5f - kFaceOff, 0.81f}, 1.0f, 0.6f, {0.03f, 0.01f, 0.01f});
+    Fighter(c, {kRight * 0.5f + kFaceOff, 0.81f}, -1.0f, 0.6f, {0.03f, 0.01f, 0.01f});
 }
 
 }  // namespace
