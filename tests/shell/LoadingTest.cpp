@@ -80,6 +80,9 @@ protected:
         const double start = engine::Time::time;
         while (!TargetLive() && engine::Time::time - start < 30.0) {
             Frames(1);
+            // Once the target is live the loading scene and its label are gone.
+            if (TargetLive())
+                break;
             if (percent && (texts.empty() || texts.back() != percent->text))
                 texts.push_back(percent->text);
         }
