@@ -49,6 +49,15 @@ void EnemyManager::Start() {
     }
 }
 
+void EnemyManager::Update() {
+    // Once a frame, before the enemies' own updates (they were made after the director).
+    charging_ = nullptr;
+    for (const EnemyStruct& s : allEnemies)
+        if (s.enemyScript && s.enemyScript->isPreparingAttack && s.enemyScript->isMoving &&
+            s.enemyScript->IsAlive())
+            charging_ = s.enemyScript;
+}
+
 void EnemyManager::StartAI() {
     stopAI = false;
     const int level = LevelProgress::Instance ? LevelProgress::Instance->CurrentLevel : 1;

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
 
 #include <cstdint>
 #include <vector>
@@ -66,6 +66,7 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    void Update() override;
 
     void StartAI();
     void InstantiateEnemies(int total, float theta, const engine::Prefab& enemy);
@@ -77,11 +78,14 @@ public:
     EnemyScript* RandomEnemyDistance(engine::Transform* player);
     int AvailableEnemyCount() const;
     bool AnEnemyIsPreparingAttack() const;
+    /// The enemy charging at the player this frame, if any (the others step off its path).
+    const EnemyScript* charging() const { return charging_; }
     int AliveEnemyCount() const;
     void SetEnemyAvailiability(EnemyScript* enemy, bool state);
 
 private:
     bool levelWonRaised_ = false;
+    const EnemyScript* charging_ = nullptr;
     void RaiseLevelWon();
     void RestartWarning();
     void ClearDetectionTarget(EnemyScript* enemy);

@@ -31,9 +31,8 @@ constexpr glm::vec3 kRight{1.0f, 0.0f, 0.0f};
 constexpr glm::vec3 kLeft{-1.0f, 0.0f, 0.0f};
 // Units per second an enemy off the ground falls back at.
 constexpr float kFallSpeed = 6.0f;
-// Making room: how close a waiting enemy lets a neighbour or the attacker's path come, and
-// how fast it steps aside.
-constexpr float kSpacing = 1.2f;
+// Making room: how close a waiting enemy lets the charging enemy's path come, and how fast
+// it steps aside.
 constexpr float kPathClearance = 1.3f;
 constexpr float kMakeRoomSpeed = 2.0f;
 
@@ -96,42 +95,29 @@ glm::vec3 EnemyScript::PlayerPosition() const {
 }
 
 glm::vec3 EnemyScript::MakeRoom() const {
-    if (!enemyManager)
+    // Only the enemy charging matters: stepping off its path is what lets a charge through
+    // a crowd. Plain spacing is left to the movers' own collisions (keeping it by hand cost
+    // a crowd of 128 three times its frame time, every waiting enemy moving every frame).
+    const EnemyScript* attacker = enemyManager ? enemyManager->charging() : nullptr;
+    if (!attacker || attacker == this)
         return glm::vec3{0.0f};
     const glm::vec3 self = transform().position();
-    const glm::vec3 player = PlayerPosition();
-    glm::vec3 push{0.0f};
-    for (const EnemyStruct& slot : enemyManager->allEnemies) {
-        const EnemyScript* other = slot.enemyScript;
-        if (!other || other == this || !other->IsAlive())
-            continue;
-        const glm::vec3 at = other->transform().position();
-        glm::vec3 away = self - at;
-        away.y = 0.0f;
-        const float d = glm::length(away);
-        if (d < kSpacing && d > 1e-4f)
-            push += away / d * (kSpacing - d) / kSpacing;
-        // Off the path of a charge: sideways from the line between attacker and player.
-        if (other->isPreparingAttack && other->isMoving) {
-            glm::vec3 path = player - at;
-            path.y = 0.0f;
-            const float length = glm::length(path);
-            if (length < 1e-4f)
-                continue;
-            path /= length;
-            const float along = glm::dot(self - at, path);
-            if (along <= 0.0f || along >= length)
-                continue;
-            glm::vec3 side = self - (at + path * along);
-            side.y = 0.0f;
-            const float off = glm::length(side);
-            if (off >= kPathClearance)
-                continue;
-            side = off > 1e-4f ? side / off : glm::vec3{path.z, 0.0f, -path.x};
-            push += side;
-        }
-    }
-    return NormalizedOrZero(push);
+    const glm::vec3 at = attacker->transform().position();
+    glm::vec3 path = PlayerPosition() - at;
+    path.y = 0.0f;
+    const float length = glm::length(path);
+    if (length < 1e-4f)
+        return glm::vec3{0.0f};
+    path /= length;
+    const float along = glm::dot(self - at, path);
+    if (along <= 0.0f || along >= length)
+        return glm::vec3{0.0f};
+    glm::vec3 side = self - (at + path * along);
+    side.y = 0.0f;
+    const float off = glm::length(side);
+    if (off >= kPathClearance)
+        return glm::vec3{0.0f};
+    return off > 1e-4f ? side / off : glm::vec3{path.z, 0.0f, -path.x};
 }
 
 void EnemyScript::FacePlayer() {
