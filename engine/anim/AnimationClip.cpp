@@ -7,10 +7,27 @@
 
 namespace engine {
 
+namespace {
+
+// The spherical lerp's sine and arc cosine per bone were the animation's main cost; the
+// keys and the baked poses a frame apart are mostly close, where a normalised lerp is as good.
+glm::quat BlendRotation(const glm::quat& a, glm::quat b, float t) {
+    float d = glm::dot(a, b);
+    if (d < 0.0f) {
+        b = -b;
+        d = -d;
+    }
+    if (d > 0.98f)
+        return glm::normalize(a * (1.0f - t) + b * t);
+    return glm::slerp(a, b, t);
+}
+
+}  // namespace
+
 Pose BlendPoses(const Pose& a, const Pose& b, float t) {
     Pose out;
     for (size_t i = 0; i < kHumanBoneCount; ++i) {
-        out.bones[i].rotation = glm::slerp(a.bones[i].rotation, b.bones[i].rotation, t);
+        out.bones[i].rotation = BlendRotation(a.bones[i].rotation, b.bones[i].rotation, t);
         out.bones[i].offset = glm::mix(a.bones[i].offset, b.bones[i].offset, t);
     }
     return out;
@@ -33,6 +50,7 @@ AnimationClip& AnimationClip::Key(float time, const std::vector<BoneKey>& bones)
     auto at = std::upper_bound(keys.begin(), keys.end(), time,
                                [](float t, const PoseKey& k) { return t < k.time; });
     keys.insert(at, std::move(key));
+    baked_.clear();
     return *this;
 }
 
@@ -84,6 +102,35 @@ Pose AnimationClip::Sample(float time) const {
     const float t = span > 0.0f ? (time - prev->time) / span : 1.0f;
     const float s = t * t * (3.0f - 2.0f * t);
     return BlendPoses(prev->pose, next->pose, s);
+}
+
+void AnimationClip::Bake() const {
+    // A clip held past its length holds its last key, so a clip with keys beyond its length
+    // is baked out to them.
+    bakedSpan_ = std::max(length, keys.empty() ? 0.0f : keys.back().time);
+    if (loop)
+        bakedSpan_ = length;
+    const int frames = std::max(2, static_cast<int>(std::ceil(bakedSpan_ * kBakeRate)) + 1);
+    baked_.resize(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        baked_[static_cast<size_t>(i)] =
+            Sample(bakedSpan_ * static_cast<float>(i) / static_cast<float>(frames - 1));
+}
+
+Pose AnimationClip::SampleBaked(float time) const {
+    if (keys.size() < 2 || !(length > 0.0f) || !std::isfinite(time))
+        return Sample(time);
+    if (baked_.empty())
+        Bake();
+    if (loop) {
+        time = std::fmod(time, length);
+        if (time < 0.0f)
+            time += length;
+    }
+    const float at =
+        std::clamp(time / bakedSpan_, 0.0f, 1.0f) * static_cast<float>(baked_.size() - 1);
+    const size_t i = std::min(static_cast<size_t>(at), baked_.size() - 2);
+    return BlendPoses(baked_[i], baked_[i + 1], at - static_cast<float>(i));
 }
 
 }  // namespace engine

@@ -46,7 +46,9 @@ struct Pose {
     const BonePose& operator[](HumanBone b) const { return bones[static_cast<size_t>(b)]; }
 };
 
-/// `a` towards `b` by `t` (0..1), bone by bone.
+/// `a` towards `b` by `t` (0..1), bone by bone: a normalised lerp where two rotations are
+/// close (under about 23 degrees apart, where it is within a tenth of a degree of the
+/// spherical one), a spherical lerp beyond.
 Pose BlendPoses(const Pose& a, const Pose& b, float t);
 
 /// One bone in an authored key: Euler angles in degrees (z, x, then y) and an offset.
@@ -91,6 +93,15 @@ public:
     /// Pose at `time` seconds (wrapped for a looping clip, held at the ends otherwise). Keys
     /// are joined with a smooth step so poses ease in and out.
     Pose Sample(float time) const;
+    /// Sample, read from the clip baked at kBakeRate poses a second (baked on first use,
+    /// again after a key is added): what the animator plays every frame.
+    Pose SampleBaked(float time) const;
+    static constexpr float kBakeRate = 120.0f;
+
+private:
+    void Bake() const;
+    mutable std::vector<Pose> baked_;  // poses at equal steps over [0, bakedSpan_]
+    mutable float bakedSpan_ = 0.0f;
 };
 
 }  // namespace engine

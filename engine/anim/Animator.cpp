@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/View.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,7 @@ public:
     }
     void AfterRoutines() override {
         ++depth_;
+        const bool seen = View::fresh();
         // Index loop: an event may add animators (they start next frame) or remove them.
         const size_t n = animators_.size();
         for (size_t i = 0; i < n; ++i) {
@@ -53,13 +55,23 @@ public:
             const float dt = a->updateMode == AnimatorUpdateMode::UnscaledTime
                                  ? Time::unscaledDeltaTime
                                  : Time::deltaTime;
-            a->Advance(dt * a->speed);
+            a->Advance(dt * a->speed, seen ? Posing(*a, i) : true);
         }
         --depth_;
         std::erase(animators_, nullptr);
     }
 
 private:
+    // A fighter under a tenth of the picture's height is posed every other frame, one out
+    // of the picture every fourth; staggered so the work spreads over the frames.
+    static bool Posing(const Animator& a, size_t index) {
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const float share = View::current().ScreenHeight(a.transform().position() + up, 1.2f);
+        const int64_t every = share <= 0.0f ? 4 : share < kSmallShare ? 2 : 1;
+        return (Time::frameCount + static_cast<int64_t>(index)) % every == 0;
+    }
+    static constexpr float kSmallShare = 0.1f;
+
     std::vector<Animator*> animators_;
     int depth_ = 0;
 };
@@ -289,14 +301,14 @@ Pose Animator::SampleState(int state, float normalizedTime) const {
     const AnimatorState& s = controller_->states[static_cast<size_t>(state)];
     if (s.clip) {
         const float t = s.clip->loop ? normalizedTime : std::clamp(normalizedTime, 0.0f, 1.0f);
-        return s.clip->Sample(t * s.clip->length);
+        return s.clip->SampleBaked(t * s.clip->length);
     }
     if (!s.blendTree || s.blendTree->children.empty())
         return Pose{};
     // Children run in step (same normalised time), so a walk and a run keep their feet.
     const auto& kids = s.blendTree->children;
     auto sample = [&](const BlendTree1D::Child& c) {
-        return c.clip->Sample(normalizedTime * c.clip->length);
+        return c.clip->SampleBaked(normalizedTime * c.clip->length);
     };
     const float v = GetFloat(s.blendTree->parameter);
     if (v <= kids.front().threshold)
@@ -428,11 +440,13 @@ void Animator::SendEvent(const AnimationEvent& e) {
     onAnimationEvent.Invoke(e);
 }
 
-void Animator::Advance(float deltaTime) {
+void Animator::Advance(float deltaTime, bool posing) {
     if (!controller_ || controller_->states.empty())
         return;
-    if (!bound_)
+    if (!bound_) {
         Rebind();
+        posing = true;  // never shown in the rest pose
+    }
     if (currentState_ < 0)
         EnterState(controller_->defaultState, 0.0f);
 
@@ -464,6 +478,8 @@ void Animator::Advance(float deltaTime) {
             currentFired_ = currentTime_;
     }
 
+    if (!posing)
+        return;
     if (nextState_ >= 0) {
         const float w = SmoothStep(transitionElapsed_ / std::max(transitionDuration_, 1e-6f));
         pose_ = BlendPoses(fadeFrom_, SampleState(nextState_, nextTime_), w);

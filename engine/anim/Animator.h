@@ -71,8 +71,9 @@ public:
     engine::Event<const AnimationEvent&> onAnimationEvent;
 
     /// One step of `deltaTime` seconds: parameters, transitions, events, pose. The system
-    /// calls it; tests may call it directly.
-    void Advance(float deltaTime);
+    /// calls it; tests may call it directly. Without `posing` everything but the bones moves
+    /// on (the system poses small and off-screen fighters every few frames only).
+    void Advance(float deltaTime, bool posing = true);
 
     void Awake() override;
     void OnDestroy() override;

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
+#include "engine/core/View.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -41,6 +42,23 @@ int Camera::pixelHeight() const {
 }
 float Camera::aspect() const {
     return Screen::aspect();
+}
+
+void Camera::LateUpdate() {
+    // As main() chooses, without its search of the scene every frame: the tagged camera
+    // wins, another writes only while no tagged one has this frame.
+    View& v = View::current();
+    const bool tagged = gameObject().CompareTag("MainCamera");
+    if (!tagged && v.frame == Time::frameCount && v.fromMainCamera)
+        return;
+    v.fromMainCamera = tagged;
+    v.position = position();
+    v.forward = forward();
+    v.right = right();
+    v.up = up();
+    v.tanHalfHeight = std::tan(glm::radians(fieldOfView) * 0.5f);
+    v.aspect = aspect();
+    v.frame = Time::frameCount;
 }
 
 glm::mat4 Camera::viewMatrix() const {

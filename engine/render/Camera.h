@@ -35,6 +35,9 @@ public:
     /// The world point at viewport (x, y) and distance z in front of the camera.
     glm::vec3 ViewportToWorldPoint(const glm::vec3& viewport) const;
 
+    /// The main camera publishes where the picture is seen from (View::current()).
+    void LateUpdate() override;
+
     /// Left-handed view and projection (depth -1..1), as the GL backend expects.
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix() const;

@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/View.h"
+#include "engine/render/Camera.h"
 #include "game/content/BrawlerClips.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +247,72 @@ TEST_F(AnimatorTest, AFloatBlendsNeighbouringClips) {
         const float deg = glm::degrees(glm::angle(a.pose()[HumanBone::Spine].rotation));
         EXPECT_NEAR(deg, k.degrees, 0.5f);
     }
+}
+
+TEST(AnimationClip, BakedPosesFollowTheKeysAndAFreshKeyBakesAgain) {
+    for (const AnimatorController* c :
+         {&game::brawler::PlayerController(), &game::brawler::EnemyController()}) {
+        for (const auto& clip : c->clips) {
+            SCOPED_TRACE(clip->name);
+            for (float t = -0.1f; t < clip->length * 1.5f; t += 0.0137f) {
+                const engine::Pose exact = clip->Sample(t);
+                const engine::Pose baked = clip->SampleBaked(t);
+                for (size_t b = 0; b < engine::kHumanBoneCount; ++b) {
+                    const float apart = glm::degrees(glm::angle(
+                        glm::inverse(exact.bones[b].rotation) * baked.bones[b].rotation));
+                    ASSERT_LT(std::min(apart, 360.0f - apart), 0.5f) << "bone " << b << " at " << t;
+                    ASSERT_LT(glm::distance(exact.bones[b].offset, baked.bones[b].offset), 5e-3f);
+                }
+            }
+        }
+    }
+    AnimationClip swing("Swing", 1.0f, false);
+    swing.Key(0.0f, {{HumanBone::Spine, {0, 0, 0}}});
+    swing.Key(1.0f, {{HumanBone::Spine, {80, 0, 0}}});
+    EXPECT_NEAR(glm::degrees(glm::angle(swing.SampleBaked(1.0f)[HumanBone::Spine].rotation)), 80.0f,
+                0.1f);
+    swing.Key(1.0f, {{HumanBone::Spine, {20, 0, 0}}});
+    EXPECT_NEAR(glm::degrees(glm::angle(swing.SampleBaked(1.0f)[HumanBone::Spine].rotation)), 20.0f,
+                0.1f);
+}
+
+TEST_F(AnimatorTest, SmallAndUnseenFightersArePosedLessOftenAndKeepTheirEventsOnTime) {
+    // The fighter stands at the origin; the camera looks at it from near, from far, and away.
+    engine::SceneObject& cam = engine::CreateObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.AddComponent<engine::Camera>();
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        glm::vec3 lookAt;
+        int posedOfTwelve;
+    };
+    const Case cases[] = {
+        {"near", {0, 1, -4}, {0, 1, 0}, 12},
+        {"far", {0, 1, -60}, {0, 1, 0}, 6},
+        {"looking away", {0, 1, -4}, {0, 1, -10}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cam.transform().SetPosition(c.at);
+        cam.transform().SetRotation(engine::LookRotation(glm::normalize(c.lookAt - c.at)));
+        Frames(2);
+        recorder->hits.clear();
+        animator->SetTrigger("Attack");
+        const double start = engine::Time::time;
+        engine::Transform* leg = animator->bone(HumanBone::UpperLegR);
+        int posed = 0;
+        for (int i = 0; i < 12; ++i) {
+            const glm::quat before = leg->localRotation;
+            Frames(1);
+            posed += glm::dot(before, leg->localRotation) < 1.0f - 1e-7f ? 1 : 0;
+        }
+        EXPECT_EQ(posed, c.posedOfTwelve);
+        Seconds(1.0f);
+        ASSERT_EQ(recorder->hits.size(), 1u);
+        EXPECT_LE(recorder->hits[0] - start, 0.3 + 1.0 / 60.0 + 1e-6);
+    }
+    EXPECT_TRUE(engine::View::fresh());
 }
 
 }  // namespace
