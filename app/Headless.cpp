@@ -213,8 +213,10 @@ int RunHeadless(const Options& options) {
     game::RegisterScenes(engine.scenes(), SceneOptionsOf(options));
     engine.scenes().LoadScene(game::kGameSceneIndex);
     const int frames = options.frames.value_or(kDefaultHeadlessFrames);
-    for (int i = 0; i < frames && !engine.quitRequested(); ++i)
+    for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+        engine::Preferences::Batch saves;  // a frame's saves in one transaction
         engine.Step(kFixedFrameSeconds);
+    }
     return 0;
 }
 

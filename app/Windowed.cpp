@@ -13,10 +13,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Preferences.h"
 #include "engine/platform/Window.h"
 #include "engine/render/FrameTimer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/Shader.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UiSystem.h"
 
@@ -71,8 +74,13 @@ int RunWindowed(const Options& options, const Recording* replay) {
                      screenshot ? "" : " (is DISPLAY set? --headless and --screenshot need none)");
         return 1;
     }
+    // The folder was opened for the saved state already; its cache keeps linked shader
+    // programs and baked fonts for the next start.
+    const auto folder = engine::ResolveDataFolder(options.dataDir);
+    const std::filesystem::path cache = folder ? *folder / "cache" : std::filesystem::path{};
+    engine::gl::SetProgramCacheFolder(cache);
     auto render = std::make_unique<engine::RenderSystem>(
-        *window, engine::gl::GlRenderer::Create(window->isGles()));
+        *window, engine::gl::GlRenderer::Create(window->isGles()), cache);
     if (!render->ok()) {
         std::fprintf(stderr, "ringbrawl: the renderer did not start\n");
         return 1;
@@ -170,7 +178,12 @@ int RunWindowed(const Options& options, const Recording* replay) {
             if (replayer)
                 replayer->Feed();
             session->BeforeStep();
-            engine.Step(kFixedFrame);
+            {
+                // A frame's saves reach the disk together at its end: the first frame's
+                // starts write every default of a fresh folder in one transaction.
+                engine::Preferences::Batch saves;
+                engine.Step(kFixedFrame);
+            }
             if (const std::optional<std::string> result = session->AfterStep()) {
                 if (recorder)
                     recorder->Result(*result);

@@ -1,6 +1,8 @@
 #include "engine/render/Font.h"
 
+#include "engine/core/Hash.h"
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -15,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -173,7 +177,8 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-bool Font::Load(const std::string& path, float bakePixelHeight) {
+bool Font::Load(const std::string& path, float bakePixelHeight,
+                const std::filesystem::path& cacheFolder) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         RB_LOG_ERROR("font: cannot open {}", path);
@@ -194,7 +199,102 @@ bool Font::Load(const std::string& path, float bakePixelHeight) {
     stbtt_GetFontVMetrics(info, &asc, &desc, &gap);
     ascent_ = float(asc) * scale_;
     descent_ = float(-desc) * scale_;
+    fromCache_ = false;
+    if (cacheFolder.empty()) {
+        Bake();
+        return true;
+    }
+    // The font's own bytes and the bake settings name the atlas: a changed font file or
+    // size never reads a stale one.
+    uint64_t key = Fnv1a(file_.data(), file_.size());
+    const float settings[] = {bakePixelHeight, float(kPadding), float(kOversample), 1.0f};
+    key = Fnv1a(settings, sizeof(settings), key);
+    char name[32];
+    std::snprintf(name, sizeof(name), "font-%016llx.bin", static_cast<unsigned long long>(key));
+    const std::filesystem::path file = cacheFolder / name;
+    if (ReadCache(file, key)) {
+        fromCache_ = true;
+        return true;
+    }
+    Bake();
+    WriteCache(file, key);
+    return true;
+}
 
+namespace {
+
+constexpr char kFontMagic[8] = {'R', 'B', 'F', 'O', 'N', 'T', '1', '\n'};
+struct CacheHeader {
+    char magic[8];
+    uint64_t key;
+    int32_t width, height;
+    uint32_t glyphs;
+    uint32_t pad = 0;
+    uint64_t checksum;  // of everything after the header
+};
+struct CachedGlyph {
+    uint32_t cp;
+    Glyph glyph;
+};
+
+}  // namespace
+
+bool Font::ReadCache(const std::filesystem::path& file, uint64_t key) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return false;
+    std::string bytes, error;
+    CacheHeader h{};
+    const auto damaged = [&] {
+        RB_LOG_WARN("font: cached atlas {} is damaged; baking it again", file.string());
+        return false;
+    };
+    if (!ReadFileCapped(file, 64u << 20, false, bytes, error) || bytes.size() < sizeof(h))
+        return damaged();
+    std::memcpy(&h, bytes.data(), sizeof(h));
+    const size_t body = bytes.size() - sizeof(h);
+    if (std::memcmp(h.magic, kFontMagic, sizeof(kFontMagic)) != 0 || h.key != key || h.width <= 0 ||
+        h.height <= 0 || h.width > 8192 || h.height > 8192 ||
+        body != size_t(h.glyphs) * sizeof(CachedGlyph) + size_t(h.width) * size_t(h.height) ||
+        Fnv1a(bytes.data() + sizeof(h), body) != h.checksum)
+        return damaged();
+    const char* at = bytes.data() + sizeof(h);
+    glyphs_.clear();
+    for (uint32_t i = 0; i < h.glyphs; ++i, at += sizeof(CachedGlyph)) {
+        CachedGlyph g;
+        std::memcpy(&g, at, sizeof(g));
+        glyphs_[g.cp] = g.glyph;
+    }
+    atlasW_ = h.width;
+    atlasH_ = h.height;
+    atlas_.assign(at, at + size_t(h.width) * size_t(h.height));
+    return true;
+}
+
+void Font::WriteCache(const std::filesystem::path& file, uint64_t key) const {
+    CacheHeader h{};
+    std::memcpy(h.magic, kFontMagic, sizeof(kFontMagic));
+    h.key = key;
+    h.width = atlasW_;
+    h.height = atlasH_;
+    h.glyphs = uint32_t(glyphs_.size());
+    std::string bytes(sizeof(h), '\0');
+    for (const auto& [cp, glyph] : glyphs_) {
+        const CachedGlyph g{cp, glyph};
+        bytes.append(reinterpret_cast<const char*>(&g), sizeof(g));
+    }
+    bytes.append(reinterpret_cast<const char*>(atlas_.data()), atlas_.size());
+    h.checksum = Fnv1a(bytes.data() + sizeof(h), bytes.size() - sizeof(h));
+    std::memcpy(bytes.data(), &h, sizeof(h));
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::string error;
+    if (!ReplaceFile(file, bytes, &error))
+        RB_LOG_WARN("font: cannot keep the baked atlas: {}", error);
+}
+
+void Font::Bake() {
+    stbtt_fontinfo* info = Info(info_);
     std::vector<uint32_t> codepoints;
     for (uint32_t c = 32; c < 127; ++c)
         codepoints.push_back(c);
@@ -255,7 +355,6 @@ bool Font::Load(const std::string& path, float bakePixelHeight) {
         g.uvMax = {float(p.x + b.w) / float(atlasW_), float(p.y) / float(atlasH_)};
         glyphs_[b.cp] = g;
     }
-    return true;
 }
 
 const Glyph* Font::Find(uint32_t codepoint) const {
@@ -285,12 +384,12 @@ float Font::MeasureWidth(std::string_view utf8, float pixelHeight) const {
     return w * pixelHeight / bakeSize_;
 }
 
-const Font* Font::Shared(const std::string& path) {
+const Font* Font::Shared(const std::string& path, const std::filesystem::path& cacheFolder) {
     static std::unordered_map<std::string, std::unique_ptr<Font>> cache;
     auto it = cache.find(path);
     if (it == cache.end()) {
         auto font = std::make_unique<Font>();
-        if (path.empty() || !font->Load(path))
+        if (path.empty() || !font->Load(path, 42.0f, cacheFolder))
             font.reset();
         it = cache.emplace(path, std::move(font)).first;
     }

@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,7 +31,10 @@ public:
     Font& operator=(const Font&) = delete;
 
     /// Bakes printable ASCII and Latin-1. False (with a log line) for a missing or bad file.
-    bool Load(const std::string& path, float bakePixelHeight = 42.0f);
+    /// With a `cacheFolder`, the baked atlas is kept there and read back on later loads of the
+    /// same font file at the same size (a damaged or stale file is baked again).
+    bool Load(const std::string& path, float bakePixelHeight = 42.0f,
+              const std::filesystem::path& cacheFolder = {});
 
     /// The glyph, or the one for '?' when the font lacks it; nullptr before Load.
     const Glyph* Find(uint32_t codepoint) const;
@@ -48,11 +52,20 @@ public:
     const std::vector<uint8_t>& atlas() const { return atlas_; }
     const std::string& path() const { return path_; }
 
-    /// The font of `path` baked once per process (baking takes a tenth of a second);
-    /// nullptr when it cannot be loaded. Never freed.
-    static const Font* Shared(const std::string& path);
+    /// The font of `path` baked once per process (baking takes a tenth of a second), kept
+    /// in `cacheFolder` between runs when one is given; nullptr when it cannot be loaded.
+    /// Never freed.
+    static const Font* Shared(const std::string& path,
+                              const std::filesystem::path& cacheFolder = {});
+
+    /// Whether the last Load read its atlas from the cache.
+    bool fromCache() const { return fromCache_; }
 
 private:
+    void Bake();
+    bool ReadCache(const std::filesystem::path& file, uint64_t key);
+    void WriteCache(const std::filesystem::path& file, uint64_t key) const;
+    bool fromCache_ = false;
     std::vector<uint8_t> file_;
     void* info_ = nullptr;  // stbtt_fontinfo
     float scale_ = 1.0f;

@@ -27,8 +27,9 @@
 namespace engine {
 namespace {
 
-const Font* LoadFont(RenderBackend& r, FontRole role, uint32_t* texture) {
-    const Font* font = Font::Shared(FindFontFile(role));
+const Font* LoadFont(RenderBackend& r, FontRole role, uint32_t* texture,
+                     const std::filesystem::path& cacheFolder) {
+    const Font* font = Font::Shared(FindFontFile(role), cacheFolder);
     if (!font) {
         RB_LOG_WARN("render: no usable font for {}; that text stays blank",
                     role == FontRole::Title ? "titles" : "text");
@@ -40,15 +41,16 @@ const Font* LoadFont(RenderBackend& r, FontRole role, uint32_t* texture) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(Window& window, std::unique_ptr<RenderBackend> backend)
+RenderSystem::RenderSystem(Window& window, std::unique_ptr<RenderBackend> backend,
+                           const std::filesystem::path& cacheFolder)
     : window_(window), renderer_(std::move(backend)), frameTimer_(std::make_unique<FrameTimer>()) {
     ok_ = renderer_ != nullptr;
     if (!ok_) {
         RB_LOG_ERROR("render: the renderer did not start");
         return;
     }
-    titleFont_ = LoadFont(*renderer_, FontRole::Title, &titleTexture_);
-    textFont_ = LoadFont(*renderer_, FontRole::Text, &textTexture_);
+    titleFont_ = LoadFont(*renderer_, FontRole::Title, &titleTexture_, cacheFolder);
+    textFont_ = LoadFont(*renderer_, FontRole::Text, &textTexture_, cacheFolder);
     overlay_ = std::make_unique<DevOverlay>(window);
     window.onRawEvent = [this](const void* e) { return overlay_ && overlay_->HandleEvent(e); };
 }

@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,8 +32,11 @@ struct Surface;
 class RenderSystem : public System {
 public:
     /// Draws through `backend`, made for the window's current context (null when it did not
-    /// start). Check ok() before installing.
-    RenderSystem(Window& window, std::unique_ptr<RenderBackend> backend);
+    /// start). Check ok() before installing. With a `cacheFolder`, the baked font atlases are
+    /// kept there between runs (the GL backend keeps its linked programs there too, when
+    /// told: gl::SetProgramCacheFolder).
+    RenderSystem(Window& window, std::unique_ptr<RenderBackend> backend,
+                 const std::filesystem::path& cacheFolder = {});
     ~RenderSystem() override;
 
     bool ok() const { return ok_; }

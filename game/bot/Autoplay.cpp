@@ -1,6 +1,7 @@
 #include "game/bot/Autoplay.h"
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Preferences.h"
 #include "game/bot/Bot.h"
 #include "game/bot/LevelWatch.h"
 #include "game/scenes/Scenes.h"
@@ -19,7 +20,12 @@ AutoplayResult PlayLevel(const AutoplaySettings& settings) {
     LevelWatch watch(settings.stallSeconds);
     while (true) {
         bot.Tick();
-        engine.Step(settings.frameSeconds);
+        {
+            // A frame's saves reach the disk together at its end: the scene's starts write
+            // every default of a fresh folder in one transaction, not one sync per value.
+            engine::Preferences::Batch frame;
+            engine.Step(settings.frameSeconds);
+        }
         if (settings.onFrame)
             settings.onFrame();
         if (std::optional<AutoplayResult> result = watch.AfterFrame())

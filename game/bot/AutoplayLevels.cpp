@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Preferences.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIView.h"
@@ -136,7 +137,11 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
             const bool adUp = HandleAds(fingers);
             if (!decided && !adUp)
                 bot->Tick();
-            engine.Step(settings.frameSeconds);
+            {
+                // A frame's saves reach the disk together at its end (see PlayLevel).
+                engine::Preferences::Batch frame;
+                engine.Step(settings.frameSeconds);
+            }
             if (settings.onFrame)
                 settings.onFrame();
             const double now = engine::Time::unscaledTime;

@@ -1,6 +1,11 @@
 #include "engine/render/Font.h"
 
+#include "common/SceneFixture.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using engine::Font;
 using engine::FontRole;
@@ -61,4 +66,48 @@ TEST(Font, MissingFileFailsWithoutCrashing) {
     EXPECT_FALSE(font.Load("/nonexistent/font.ttf"));
     EXPECT_EQ(font.Find('A'), nullptr);
     EXPECT_EQ(font.MeasureWidth("abc", 20.0f), 0.0f);
+}
+
+TEST(Font, ABakedAtlasIsKeptAndADamagedOneIsBakedAgain) {
+    const std::string path = engine::FindFontFile(FontRole::Text);
+    if (path.empty())
+        GTEST_SKIP() << "no font installed";
+    testing_support::TempDir dir;
+    Font baked;
+    ASSERT_TRUE(baked.Load(path, 40.0f));
+    const auto same = [&](const Font& f) {
+        EXPECT_EQ(f.atlasWidth(), baked.atlasWidth());
+        EXPECT_EQ(f.atlasHeight(), baked.atlasHeight());
+        EXPECT_TRUE(f.atlas() == baked.atlas());
+        for (uint32_t cp : {uint32_t('W'), uint32_t('a'), uint32_t('?'), 0xE9u}) {
+            ASSERT_NE(f.Find(cp), nullptr);
+            EXPECT_EQ(f.Find(cp)->advance, baked.Find(cp)->advance);
+            EXPECT_EQ(f.Find(cp)->uvMin, baked.Find(cp)->uvMin);
+            EXPECT_EQ(f.Find(cp)->size, baked.Find(cp)->size);
+        }
+    };
+    Font first;
+    ASSERT_TRUE(first.Load(path, 40.0f, dir.path()));
+    EXPECT_FALSE(first.fromCache());
+    Font second;
+    ASSERT_TRUE(second.Load(path, 40.0f, dir.path()));
+    EXPECT_TRUE(second.fromCache());
+    same(second);
+    // Another size is another atlas.
+    Font bigger;
+    ASSERT_TRUE(bigger.Load(path, 60.0f, dir.path()));
+    EXPECT_FALSE(bigger.fromCache());
+
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        std::fstream f(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(100);
+        f.write("damage", 6);
+    }
+    Font mended;
+    ASSERT_TRUE(mended.Load(path, 40.0f, dir.path()));
+    EXPECT_FALSE(mended.fromCache());
+    same(mended);
+    Font again;
+    ASSERT_TRUE(again.Load(path, 40.0f, dir.path()));
+    EXPECT_TRUE(again.fromCache());
 }

@@ -2,6 +2,7 @@
 // GLSL programs written once for desktop GL 3.3 core and GLES 3.0: the sources hold no
 // #version line; the preamble for the context is put in front.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace engine::gl {
@@ -18,7 +19,22 @@ struct ShaderStage {
     std::string source;
 };
 /// Compiles the stages and links them; 0 with the compiler or linker log in the engine log.
+/// With a program cache folder set, a program linked before by the same driver from the
+/// same sources is loaded from there instead.
 uint32_t BuildProgram(const std::string& name, const ShaderStage* stages, int count);
+
+/// Where linked programs are kept between runs (one file per program, validated by the
+/// driver's name and version and by the sources; a damaged or stale file just recompiles).
+/// Empty: no cache.
+void SetProgramCacheFolder(const std::filesystem::path& folder);
+
+/// What the program cache did since start (for tests and the start-up log).
+struct ProgramCacheStats {
+    int loaded = 0;    // programs read from the cache
+    int written = 0;   // programs compiled and stored
+    int rejected = 0;  // files found damaged, stale or refused by the driver
+};
+ProgramCacheStats programCacheStats();
 
 class Shader {
 public:
