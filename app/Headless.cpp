@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/FrameSaves.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Preferences.h"
 #include "game/bot/Autoplay.h"
@@ -80,7 +81,10 @@ void StepHeadless(Session& session, InputRecorder* recorder, InputReplayer* repl
         if (replayer)
             replayer->Feed();
         session.BeforeStep();
-        engine.Step(kFixedFrameSeconds);
+        {
+            engine::FrameSaves saves;
+            engine.Step(kFixedFrameSeconds);
+        }
         const std::optional<std::string> result = session.AfterStep();
         if (result) {
             if (recorder)
@@ -214,7 +218,7 @@ int RunHeadless(const Options& options) {
     engine.scenes().LoadScene(game::kGameSceneIndex);
     const int frames = options.frames.value_or(kDefaultHeadlessFrames);
     for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
-        engine::Preferences::Batch saves;  // a frame's saves in one transaction
+        engine::FrameSaves saves;
         engine.Step(kFixedFrameSeconds);
     }
     return 0;

@@ -14,7 +14,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/Preferences.h"
+#include "engine/platform/FrameSaves.h"
 #include "engine/platform/Window.h"
 #include "engine/render/FrameTimer.h"
 #include "engine/render/RenderSystem.h"
@@ -179,9 +179,7 @@ int RunWindowed(const Options& options, const Recording* replay) {
                 replayer->Feed();
             session->BeforeStep();
             {
-                // A frame's saves reach the disk together at its end: the first frame's
-                // starts write every default of a fresh folder in one transaction.
-                engine::Preferences::Batch saves;
+                engine::FrameSaves saves;
                 engine.Step(kFixedFrame);
             }
             if (const std::optional<std::string> result = session->AfterStep()) {

@@ -21,6 +21,24 @@ constexpr size_t kMaxFileBytes = 1 << 20;
 constexpr double kLatestDueSeconds = 366.0 * 86400.0;
 }  // namespace
 
+LocalNotifications::Batch::Batch(LocalNotifications& n) : n_(n) {
+    ++n_.batchDepth_;
+}
+
+LocalNotifications::Batch::~Batch() {
+    if (--n_.batchDepth_ == 0 && n_.storePending_) {
+        n_.storePending_ = false;
+        n_.Store();
+    }
+}
+
+void LocalNotifications::Changed() {
+    if (batchDepth_ > 0)
+        storePending_ = true;
+    else
+        Store();
+}
+
 LocalNotifications& LocalNotifications::Get() {
     static LocalNotifications* instance = new LocalNotifications();
     return *instance;
@@ -30,6 +48,7 @@ bool LocalNotifications::Open(const std::filesystem::path& folder, std::string* 
     file_ = folder / kFileName;
     pending_.clear();
     initialized_ = false;
+    storePending_ = false;
     Load();
     // Prove the file can be written now rather than losing reminders later.
     if (!Store()) {
@@ -44,6 +63,7 @@ void LocalNotifications::OpenInMemory() {
     file_.clear();
     pending_.clear();
     initialized_ = false;
+    storePending_ = false;
 }
 
 void LocalNotifications::Load() {
@@ -130,7 +150,7 @@ void LocalNotifications::Initialize(bool cancelPending) {
     initialized_ = true;
     if (cancelPending) {
         pending_.clear();
-        Store();
+        Changed();
     }
 }
 
@@ -148,7 +168,7 @@ void LocalNotifications::Post(const std::string& title, const std::string& text,
         std::upper_bound(pending_.begin(), pending_.end(), n.dueUtcSeconds,
                          [](double due, const Notification& p) { return due < p.dueUtcSeconds; });
     pending_.insert(at, std::move(n));
-    Store();
+    Changed();
 }
 
 void LocalNotifications::DropFired() {
@@ -156,7 +176,7 @@ void LocalNotifications::DropFired() {
     const size_t before = pending_.size();
     std::erase_if(pending_, [now](const Notification& n) { return n.dueUtcSeconds <= now; });
     if (pending_.size() != before)
-        Store();
+        Changed();
 }
 
 std::vector<Notification> LocalNotifications::Pending() {

@@ -18,6 +18,19 @@ struct Notification {
 
 class LocalNotifications {
 public:
+    /// Changes made while a Batch lives are written once, when the outermost one ends (a
+    /// start posts several reminders; each write is a disk sync).
+    class Batch {
+    public:
+        explicit Batch(LocalNotifications& n = Get());
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        LocalNotifications& n_;
+    };
+
     static LocalNotifications& Get();
 
     /// Keeps the pending list in `folder`/notifications.json (read now). Until opened the
@@ -42,11 +55,15 @@ private:
     void Load();
     void SetAsideDamaged(const std::string& why);
     bool Store();
+    /// Store, or once the outermost batch ends.
+    void Changed();
     void DropFired();
 
     std::filesystem::path file_;
     std::vector<Notification> pending_;
     bool initialized_ = false;
+    int batchDepth_ = 0;
+    bool storePending_ = false;
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "game/bot/Autoplay.h"
 
 #include "engine/core/Engine.h"
-#include "engine/platform/Preferences.h"
+#include "engine/platform/FrameSaves.h"
 #include "game/bot/Bot.h"
 #include "game/bot/LevelWatch.h"
 #include "game/scenes/Scenes.h"
@@ -21,9 +21,7 @@ AutoplayResult PlayLevel(const AutoplaySettings& settings) {
     while (true) {
         bot.Tick();
         {
-            // A frame's saves reach the disk together at its end: the scene's starts write
-            // every default of a fresh folder in one transaction, not one sync per value.
-            engine::Preferences::Batch frame;
+            engine::FrameSaves saves;
             engine.Step(settings.frameSeconds);
         }
         if (settings.onFrame)

@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Preferences.h"
+#include "engine/platform/FrameSaves.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIView.h"
@@ -138,8 +138,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
             if (!decided && !adUp)
                 bot->Tick();
             {
-                // A frame's saves reach the disk together at its end (see PlayLevel).
-                engine::Preferences::Batch frame;
+                engine::FrameSaves saves;
                 engine.Step(settings.frameSeconds);
             }
             if (settings.onFrame)
