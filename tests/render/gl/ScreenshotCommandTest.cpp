@@ -58,17 +58,21 @@ TEST(ScreenshotCommand, MenuAndFightFramesAreRealPictures) {
 }
 
 TEST(ScreenshotCommand, APictureThatCannotBeWrittenExitsTwoWithAMessage) {
+    // One folder per process: a data folder is locked by the game that uses it.
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("ringbrawl-screenshot-bad-" + std::to_string(getpid()));
     // A folder that does not exist, and a device that is always full.
     for (const std::string target : {"/nonexistent-dir/x.png", "/dev/full"}) {
         SCOPED_TRACE(target);
-        const ProgramRun run = RingBrawl(
-            "--screenshot " + target + " --size 64x64 --frames 1 --data-dir " +
-            (std::filesystem::temp_directory_path() / "ringbrawl-screenshot-bad").string());
+        const ProgramRun run = RingBrawl("--screenshot " + target +
+                                         " --size 64x64 --frames 1 --data-dir " + dir.string());
         if (run.exitCode != 0 && run.out.find("no window or OpenGL context") != std::string::npos)
             GTEST_SKIP() << "no GL context can be made here";
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.out.find("could not write " + target), std::string::npos) << run.out;
     }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST(ScreenshotCommand, AutoplayAnswersTheAdScreensAndPlays) {
