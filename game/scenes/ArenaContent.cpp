@@ -265,7 +265,8 @@ void BuildArena(engine::SceneObject& arena, int variant) {
             break;
         }
         case 2: {  // beach: sea around the sand, palms
-            accent = &Shape(arena, "Sea", P::Box, {0, -0.05f, 0}, {200.0f, 0.1f, 200.0f},
+            // Its top well under the sand's: level with it, the two faces fight for depth.
+            accent = &Shape(arena, "Sea", P::Box, {0, -0.35f, 0}, {200.0f, 0.1f, 200.0f},
                             Paint("sea", {0.15f, 0.55f, 0.8f, 1}));
             engine::Material* trunk = Paint("trunk", {0.5f, 0.35f, 0.2f, 1});
             engine::Material* leaves = Paint("leaves", {0.2f, 0.65f, 0.25f, 1});

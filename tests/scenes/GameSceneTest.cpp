@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraTargetGroup.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Progressor.h"
@@ -51,6 +52,28 @@ TEST_F(GameSceneTest, ArenaVariantFollowsTheSavedLevel) {
         EXPECT_EQ(ShownArena(), arena);
         EXPECT_EQ(game::LevelProgress::Instance->CurrentLevel, level);
     }
+}
+
+TEST_F(GameSceneTest, NoArenaBoxTopsOutLevelWithTheGround) {
+    // Two faces at one height fight for depth: the picture flickers between them.
+    Open(1);
+    int checked = 0;
+    for (engine::SceneObject* arena : director->allArenas) {
+        std::vector<engine::MeshRenderer*> shapes;
+        arena->GetComponentsInChildren(shapes, true);
+        for (engine::MeshRenderer* r : shapes) {
+            if (r->mesh.primitive != engine::MeshPrimitive::Box || r->gameObject().name == "Ground")
+                continue;
+            SCOPED_TRACE(arena->name + "/" + r->gameObject().name);
+            const float top = r->transform().position().y + 0.5f * r->mesh.size.y;
+            EXPECT_GT(std::abs(top), 0.05f);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    engine::Transform* sea = director->allArenas[2]->transform().Find("Sea");
+    ASSERT_NE(sea, nullptr);
+    EXPECT_LT(sea->position().y, 0.0f);
 }
 
 TEST_F(GameSceneTest, RemindersAreScheduledAtStartAndCancelledOnResume) {
