@@ -19,6 +19,14 @@ void EnemyHealthUI::OnDestroy() {
 void EnemyHealthUI::SetHealth(engine::Transform* trans, float Health) {
     transform().SetPosition(trans->position() + PosOffset);
     HealthImage->SetFillAmount(Health);
+    Target = Health > 0.0f ? trans : nullptr;
+}
+
+void EnemyHealthUI::LateUpdate() {
+    // Enemies keep moving between blows: left where the blow landed, the bar hangs over
+    // empty ground.
+    if (Target)
+        transform().SetPosition(Target->position() + PosOffset);
 }
 
 }  // namespace game

@@ -404,8 +404,12 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
                                                       {1, 0, 0, 0}, &floors.transform());
     refs.floors->Create();
     DressFloors(floors, refs.floors->Difference * static_cast<float>(refs.floors->NoOfFloors));
-    // Parked out of the fight shot (behind the camera) until the last death moves it.
-    floors.transform().SetPosition({0.0f, 0.0f, -40.0f});
+    auto* pins = floors.AddComponent<WorldLabelPins>();
+    for (engine::Transform* floor : refs.floors->AllFloors)
+        if (floor->childCount() > 0)
+            if (auto* label =
+                    floor->GetChild(0)->gameObject().GetComponent<engine::ui::TextLabel>())
+                pins->Add(*label, *refs.canvas);
 
     // The ring every arena variant shares: the fight stays inside it, on the ground.
     scene.CreateObject("ArenaBounds").AddComponent<ArenaBounds>();
@@ -436,8 +440,12 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
     floors.GetComponentsInChildren(volumes, true);
     for (engine::BoxCollider* v : volumes)
         v->SetEnabled(false);
+    // Hidden for the fight: the fight camera turns, and a parked column could stand in its
+    // shot. The last death moves it under the body.
+    floors.SetActive(false);
     m->OnLevelWon.AddListener(
-        [volumes] {
+        [volumes, &floors] {
+            floors.SetActive(true);
             for (engine::BoxCollider* v : volumes)
                 v->SetEnabled(true);
         },
@@ -446,30 +454,35 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
     // The floating bar lives in the world, not on the HUD canvas: a dark slab with a red
     // slab that WorldFillBar scales by the image's fill amount.
     engine::SceneObject& bar = scene.CreateObject("EnemyHealthBar");
-    Shape(bar, "Frame", engine::MeshPrimitive::Box, {0, 0, 0.01f}, {1.0f, 0.14f, 0.02f},
-          Paint("healthframe", {0.08f, 0.08f, 0.1f, 1}));
+    engine::MeshRenderer& frame =
+        Shape(bar, "Frame", engine::MeshPrimitive::Box, {0, 0, 0.01f}, {1.0f, 0.14f, 0.02f},
+              Paint("healthframe", {0.08f, 0.08f, 0.1f, 1}));
     engine::MeshRenderer& fill =
         Shape(bar, "Fill", engine::MeshPrimitive::Box, {0, 0, 0}, {0.96f, 0.1f, 0.03f},
               Paint("healthfill", {0.9f, 0.15f, 0.1f, 1}));
     auto* fillImage = bar.AddComponent<engine::ui::Image>();
     fillImage->type = engine::ui::ImageType::Filled;
     fillImage->raycastTarget = false;  // never in the way of taps on the menus
-    bar.AddComponent<WorldFillBar>()->Init(fillImage, &fill);
     refs.enemyHealthUI = bar.AddComponent<EnemyHealthUI>();
     refs.enemyHealthUI->HealthImage = fillImage;
     refs.enemyHealthUI->PosOffset = refs.config.HealthBarOffset;
+    bar.AddComponent<WorldFillBar>()->Init(refs.enemyHealthUI, &frame, &fill);
 }
 
-void WorldFillBar::Init(engine::ui::Image* image, engine::MeshRenderer* fill) {
-    image_ = image;
+void WorldFillBar::Init(const EnemyHealthUI* ui, engine::MeshRenderer* frame,
+                        engine::MeshRenderer* fill) {
+    ui_ = ui;
+    frame_ = frame;
     fill_ = fill;
     width_ = fill->mesh.size.x;
+    frame_->visible = fill_->visible = false;
 }
 
 void WorldFillBar::LateUpdate() {
     // Filled from the left, facing the main camera's way so it reads from the fight shot.
-    const float f = image_->fillAmount();
-    fill_->visible = f > 0.0f;
+    const float f = ui_->HealthImage->fillAmount();
+    frame_->visible = ui_->Target != nullptr;
+    fill_->visible = frame_->visible && f > 0.0f;
     fill_->mesh.size.x = width_ * f;
     fill_->mesh.center.x = -0.5f * width_ * (1.0f - f);
     if (camera_)
@@ -479,6 +492,45 @@ void WorldFillBar::LateUpdate() {
 void WorldFillBar::Start() {
     // Looked up once: finding the main camera walks every component of the scene.
     camera_ = engine::Camera::main();
+}
+
+void WorldLabelPins::Add(const engine::ui::TextLabel& world, engine::SceneObject& canvas) {
+    engine::SceneObject& o = engine::ui::CreateElement(canvas, "Pinned" + world.gameObject().name);
+    Pin pin{&world, o.AddComponent<engine::ui::TextLabel>(), &engine::ui::RectOf(o)};
+    pin.screen->font = world.font;
+    pin.screen->color = world.color;
+    pin.screen->SetEnabled(false);
+    pins_.push_back(pin);
+}
+
+void WorldLabelPins::Start() {
+    camera_ = engine::Camera::main();
+    if (!pins_.empty())
+        canvas_ = pins_.front().screen->gameObject().GetComponentInParent<engine::ui::Canvas>();
+}
+
+void WorldLabelPins::LateUpdate() {
+    for (const Pin& pin : pins_) {
+        bool show = camera_ && canvas_ && pin.world->gameObject().activeInHierarchy() &&
+                    !pin.world->text.empty();
+        if (show) {
+            const glm::vec3 at = pin.world->transform().position();
+            const glm::vec3 v = camera_->WorldToViewportPoint(at);
+            // The glyph height in the world, measured on screen along the camera's up.
+            const float tall = pin.world->fontSize * pin.world->transform().lossyScale().y;
+            const glm::vec3 top = camera_->WorldToViewportPoint(at + camera_->up() * tall);
+            const float px = (top.y - v.y) * canvas_->size().y;
+            show = v.z > camera_->nearClipPlane && v.x > -0.1f && v.x < 1.1f && v.y > -0.1f &&
+                   v.y < 1.1f && px > 8.0f;
+            if (show) {
+                pin.rect->anchorMin = pin.rect->anchorMax = glm::vec2{v.x, v.y};
+                pin.rect->sizeDelta = {px * 4.0f, px * 1.3f};
+                pin.screen->fontSize = px;
+                pin.screen->text = pin.world->text;
+            }
+        }
+        pin.screen->SetEnabled(show);
+    }
 }
 
 void BuildArenaHud(engine::Scene&, GameSceneRefs& refs) {

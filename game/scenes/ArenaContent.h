@@ -3,6 +3,8 @@
 
 #include "engine/core/Component.h"
 
+#include <vector>
+
 namespace engine {
 class Camera;
 class MeshRenderer;
@@ -10,12 +12,16 @@ class Scene;
 struct Prefab;
 }  // namespace engine
 namespace engine::ui {
+class Canvas;
 class Image;
-}
+class RectTransform;
+class TextLabel;
+}  // namespace engine::ui
 
 namespace game {
 
 struct GameSceneRefs;
+class EnemyHealthUI;
 
 /// Keeps the roster data asset alive for the scene's life (the director points at it).
 class LevelDataAsset : public engine::Component {
@@ -45,15 +51,39 @@ void WireArena(GameSceneRefs& refs);
 /// Draws the floating health bar in the world: scales its fill slab by the bar image's fill.
 class WorldFillBar : public engine::Component {
 public:
-    void Init(engine::ui::Image* image, engine::MeshRenderer* fill);
+    /// Shown only while `ui` has an enemy to stand over.
+    void Init(const EnemyHealthUI* ui, engine::MeshRenderer* frame, engine::MeshRenderer* fill);
     void Start() override;
     void LateUpdate() override;
 
 private:
     const engine::Camera* camera_ = nullptr;
-    engine::ui::Image* image_ = nullptr;
+    const EnemyHealthUI* ui_ = nullptr;
+    engine::MeshRenderer* frame_ = nullptr;
     engine::MeshRenderer* fill_ = nullptr;
     float width_ = 1.0f;
+};
+
+/// Shows text labels placed in the world (the floor column's multipliers) through the HUD
+/// canvas, at the spot and size the main camera sees them: the UI draws text only inside a
+/// canvas. A label whose object is inactive, empty or out of view is not shown.
+class WorldLabelPins : public engine::Component {
+public:
+    struct Pin {
+        const engine::ui::TextLabel* world = nullptr;
+        engine::ui::TextLabel* screen = nullptr;
+        engine::ui::RectTransform* rect = nullptr;
+    };
+    /// Gives `world` a twin on `canvas`, drawn under what the canvas holds after it.
+    void Add(const engine::ui::TextLabel& world, engine::SceneObject& canvas);
+    const std::vector<Pin>& pins() const { return pins_; }
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    const engine::Camera* camera_ = nullptr;
+    const engine::ui::Canvas* canvas_ = nullptr;
+    std::vector<Pin> pins_;
 };
 
 /// On an enemy template: joins the fight camera's group when the enemy enters the fight.

@@ -13,6 +13,8 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Progressor.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "game/arena/EnemyHealthUI.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/EnemyScript.h"
 #include "game/arena/LevelProgress.h"
@@ -22,6 +24,11 @@
 #include "game/player/MovementInput.h"
 #include "game/player/ParticleSystemScript.h"
 #include "game/progression/PlayerHealth.h"
+#include "game/scenes/ArenaContent.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +115,93 @@ TEST_F(GameSceneTest, ABlowFlashesTheEnemyAndBurstsInTheUiLayerToo) {
     EXPECT_GT(body->materials()[0]->GetColor(engine::Material::kTint).r, 1.05f);  // flashing
     Seconds(0.4f);
     EXPECT_FLOAT_EQ(body->materials()[0]->GetColor(engine::Material::kTint).r, 1.0f);
+}
+
+TEST_F(GameSceneTest, EnemyHealthBarStaysOverTheFoughtEnemyAndHidesAfterTheKill) {
+    Open(1);
+    director->StartAI();
+    game::PlayerHealth::Instance->PlayerHealthOnStart();
+    Frames(2);
+    game::EnemyHealthUI* ui = game::EnemyHealthUI::Instance;
+    ASSERT_NE(ui, nullptr);
+    auto part = [&](const char* name) {
+        return ui->transform().Find(name)->gameObject().GetComponent<engine::MeshRenderer>();
+    };
+    engine::MeshRenderer* frame = part("Frame");
+    engine::MeshRenderer* fill = part("Fill");
+    auto shown = [&] { return frame->visible || fill->visible; };
+    EXPECT_FALSE(shown()) << "no enemy fought yet";
+
+    game::CombatScript* combat = game::CombatScript::Instance;
+    game::EnemyScript* first = director->allEnemies[0].enemyScript;
+    game::EnemyScript* second = director->allEnemies[1].enemyScript;
+    auto over = [&](game::EnemyScript* e) {
+        const glm::vec3 d =
+            ui->transform().position() - (e->transform().position() + ui->PosOffset);
+        return glm::length(d) < 1e-3f;
+    };
+    combat->MoveTorwardsTarget(first, 0.2f);
+    Frames(1);
+    EXPECT_TRUE(frame->visible && fill->visible);
+    EXPECT_TRUE(over(first));
+    // Knocked back by a blow, it carries the bar along.
+    combat->OnHit.Invoke(first);
+    ASSERT_GT(first->health, 0.0f);
+    const glm::vec3 struck = first->transform().position();
+    Seconds(0.5f);
+    EXPECT_GT(glm::length(first->transform().position() - struck), 0.1f);
+    EXPECT_TRUE(over(first));
+
+    // The next enemy fought takes it; its death hides it.
+    combat->MoveTorwardsTarget(second, 0.2f);
+    Frames(1);
+    EXPECT_TRUE(over(second));
+    second->health = 0.01f;
+    combat->OnHit.Invoke(second);
+    Frames(1);
+    EXPECT_FALSE(shown()) << "lingers after the kill";
+    Seconds(1.0f);
+    EXPECT_FALSE(shown());
+}
+
+TEST_F(GameSceneTest, FloorColumnStaysOutOfTheFightAndShowsItsMultipliersAfterTheWin) {
+    Open(1);
+    director->StartAI();
+    game::PlayerHealth::Instance->PlayerHealthOnStart();
+    Frames(2);
+    engine::SceneObject& column = director->Floors->gameObject();
+    EXPECT_FALSE(column.activeInHierarchy());
+    auto* pins = column.GetComponent<game::WorldLabelPins>();
+    ASSERT_NE(pins, nullptr);
+    ASSERT_EQ(pins->pins().size(), 20u);
+    EXPECT_EQ(pins->pins()[1].world->text, "X1.20");
+    EXPECT_EQ(pins->pins()[19].world->text, "X4.80");
+    auto shownTexts = [&] {
+        std::vector<std::string> shown;
+        for (const game::WorldLabelPins::Pin& pin : pins->pins())
+            if (pin.screen->isActiveAndEnabled()) {
+                EXPECT_EQ(pin.screen->text, pin.world->text);
+                EXPECT_GE(pin.rect->anchorMin.x, -0.1f);
+                EXPECT_LE(pin.rect->anchorMin.x, 1.1f);
+                shown.push_back(pin.screen->text);
+            }
+        return shown;
+    };
+    Seconds(1.0f);
+    EXPECT_TRUE(shownTexts().empty());
+
+    game::CombatScript* combat = game::CombatScript::Instance;
+    for (int i = 0; i < 3; ++i) {
+        game::EnemyScript* e = director->allEnemies[i].enemyScript;
+        e->health = 0.5f;
+        combat->LastHit = i == 2;
+        combat->OnHit.Invoke(e);
+    }
+    EXPECT_TRUE(column.activeInHierarchy());
+    Seconds(2.0f);
+    const std::vector<std::string> shown = shownTexts();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), ""), 0);
 }
 
 TEST_F(GameSceneTest, LevelOneIsFoughtAndWonOnce) {
