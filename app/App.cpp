@@ -5,6 +5,7 @@
 #include "app/Replay.h"
 #include "app/Windowed.h"
 #include "engine/core/Log.h"
+#include "engine/platform/UrlOpener.h"
 #include "game/arena/LevelData.h"
 #include "game/scenes/GameConfig.h"
 
@@ -25,6 +26,13 @@ int Main(int argc, char** argv) {
     }
     if (options.log)
         engine::log::SetForcedOn(true);
+    // Nobody could see a browser a bot or a test run opened.
+    if (options.noBrowser || options.headless || !options.screenshot.empty())
+        engine::SetUrlHandler([](const std::string& url) {
+            std::fprintf(stderr, "ringbrawl: not opening %s (no browser in this run)\n",
+                         url.c_str());
+            return true;
+        });
     game::GameConfig config;
     if (!game::GameConfig::Load(options.configPath, config, error)) {
         std::fprintf(stderr, "ringbrawl: %s\n", error.c_str());

@@ -97,6 +97,12 @@ const std::vector<OptionEntry>& OptionTable() {
              o.dev = true;
              return std::string();
          }},
+        {"--no-browser", ValueKind::None, "",
+         "print links instead of opening them in the browser (always so without a window)",
+         [](Options& o, const OptionValue&) {
+             o.noBrowser = true;
+             return std::string();
+         }},
         {"--list-notifications", ValueKind::None, "",
          "print the pending reminders (due time, title, text) and exit",
          [](Options& o, const OptionValue&) {

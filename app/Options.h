@@ -20,6 +20,7 @@ struct Options {
     bool log = false;           // --log: the engine log stays on
     bool analyticsLog = false;  // --analytics-log: reports to analytics.jsonl
     bool dev = false;           // --dev: developer aids in the game scene
+    bool noBrowser = false;     // --no-browser: links are printed, not opened
     bool listNotifications = false;
     std::string configPath;  // --config FILE: editor data overriding the shipped values
     bool checkRoster = false;

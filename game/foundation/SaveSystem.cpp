@@ -197,6 +197,10 @@ DateTime SaveSystem::Load(const std::string& key, const DateTime& Defaultvalue) 
     return date;
 }
 
+void SaveSystem::DeleteKey(const std::string& key) {
+    Store().DeleteKey(key);
+}
+
 void SaveSystem::DeleteFile() {
     Store().DeleteAll();
 }

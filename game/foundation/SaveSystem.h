@@ -72,6 +72,7 @@ public:
     static void Save(const std::string& key, const DateTime& value);
     static DateTime Load(const std::string& key, const DateTime& Defaultvalue);
 
+    static void DeleteKey(const std::string& key);
     /// Removes every key from the store.
     static void DeleteFile();
 };

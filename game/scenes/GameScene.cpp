@@ -9,6 +9,7 @@
 #include "game/scenes/HudContent.h"
 #include "game/scenes/MenuContent.h"
 #include "game/scenes/PlayerContent.h"
+#include "game/scenes/PromoContent.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/NotificationsManager.h"
 #include "game/services/RemoteConfigManager.h"
@@ -48,6 +49,7 @@ void BuildGameScene(engine::Scene& scene, const SceneOptions& options) {
     BuildGrassContent(scene, refs);
     BuildMenuContent(scene, refs);
     SaveWarning::Build(*refs.canvas);
+    BuildPromoContent(scene, refs);
 }
 
 }  // namespace game

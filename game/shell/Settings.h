@@ -56,10 +56,6 @@ public:
 
     /// 0.1 + 0.9 × clamp(value / 10, 0, 1).
     static float RenderScaleFor(float sliderValue);
-    /// Opens an http or https URL in the system browser; false (with a log line) for
-    /// anything else. Tests replace it to see what would be opened.
-    static std::function<bool(const std::string& url)> OpenUrl;
-    static bool OpenInBrowser(const std::string& url);
 };
 
 /// The outbound links and identifiers the shipped game uses (assets/config/links.json).
@@ -70,6 +66,10 @@ struct LinksConfig {
     std::string UserAgreementDocument;
     std::string PrivacyPolicyDocument;
     std::string PackageId;
+    /// The promoted-games document: https, or relative to the assets folder (a shipped file).
+    std::string PromoDocument;
+    /// The store's app-details page; a package identifier completes it.
+    std::string StorePage;
 
     static std::string ShippedPath();
     /// Reads `path`; on failure returns false with one line in `error`, `out` unchanged.

@@ -1,5 +1,6 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/UrlOpener.h"
 #include "game/shell/Settings.h"
 #include "progression/ShopFixture.h"
 
@@ -159,10 +160,10 @@ TEST_F(LevelCompleteTest, NeedlePicksTheLastLabelInReachAndScalesByDistance) {
 
 TEST_F(LevelCompleteTest, RatePromptComesEveryFifthStartUntilRated) {
     std::vector<std::string> opened;
-    game::Settings::OpenUrl = [&](const std::string& url) {
+    engine::SetUrlHandler([&](const std::string& url) {
         opened.push_back(url);
         return true;
-    };
+    });
     struct Case {
         int previousStarts;
         bool rated;
@@ -198,7 +199,7 @@ TEST_F(LevelCompleteTest, RatePromptComesEveryFifthStartUntilRated) {
     EXPECT_TRUE(Visible(lc->LevelCompleteView));
     EXPECT_TRUE(SaveSystem::Load("RateUsDone", false));
     EXPECT_THAT(opened, testing::ElementsAre("https://example.com/rate"));
-    game::Settings::OpenUrl = &game::Settings::OpenInBrowser;
+    engine::SetUrlHandler({});
 }
 
 TEST_F(LevelCompleteTest, GameOverShowsOnceWithAnInterstitial) {

@@ -2,6 +2,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/foundation/SaveSystem.h"
@@ -33,14 +34,14 @@ class SettingsTest : public testing_support::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        Settings::OpenUrl = [this](const std::string& url) {
+        engine::SetUrlHandler([this](const std::string& url) {
             opened.push_back(url);
             return true;
-        };
+        });
     }
     void TearDown() override {
         SceneFixture::TearDown();
-        Settings::OpenUrl = &Settings::OpenInBrowser;
+        engine::SetUrlHandler({});
         engine::log::SetCapture(nullptr);
     }
     void Build() {
@@ -151,7 +152,7 @@ TEST_F(SettingsTest, BrowserOpensOnlyWebLinks) {
           "https://example.com/a b", "https://example.com/\nx", "ftp://example.com", "xdg-open"}) {
         SCOPED_TRACE(bad);
         lines.clear();
-        EXPECT_FALSE(Settings::OpenInBrowser(bad));
+        EXPECT_FALSE(engine::OpenInBrowser(bad));
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_THAT(lines[0], testing::HasSubstr("refusing"));
     }
