@@ -214,6 +214,11 @@ void HttpClient::Poll() {
     }
 }
 
+void HttpClient::WaitForNetwork(int maxMilliseconds) {
+    if (activeCount() > 0)
+        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, maxMilliseconds, nullptr);
+}
+
 size_t HttpClient::activeCount() const {
     return static_cast<size_t>(std::count_if(transfers_.begin(), transfers_.end(),
                                              [](const auto& kv) { return !kv.second->done; }));

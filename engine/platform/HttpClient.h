@@ -74,6 +74,9 @@ public:
 
     /// Moves the transfers on; the frame loop calls it at its input moment.
     void Poll();
+    /// Blocks until a transfer can move on, at most `maxMilliseconds`. For loops with no frame
+    /// pacing of their own (tests stepping frames); the game's frame loop never calls it.
+    void WaitForNetwork(int maxMilliseconds);
     size_t activeCount() const;
 
     void Input() override { Poll(); }

@@ -58,6 +58,10 @@ bool DecodePng(std::string_view bytes, const PictureLimits& limits, Picture& out
         rc = spng_decode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8,
                                SPNG_DECODE_TRNS);
     }
+    // The image may end before its chunk does: read on to the end so every CRC is checked
+    // and a file cut after its pixels is refused too.
+    if (rc == 0)
+        rc = spng_decode_chunks(ctx.get());
     if (rc != 0) {
         error = Reason(rc);
         return false;

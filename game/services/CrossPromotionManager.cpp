@@ -297,6 +297,7 @@ engine::Routine CrossPromotionManager::GetGamesIcones() {
     SaveSystem::Save("PromoIconCount", n);
     for (int i = n; i < previous; ++i)
         ForgetEntry(i);
+    ++iconPasses_;
     if (!init)
         InitilizePromoIcon();
     OnGamesChanged.Invoke();

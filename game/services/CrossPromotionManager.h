@@ -75,6 +75,8 @@ public:
     static bool IsPackageId(const std::string& id);
     /// The cache file of entry `index` inside the data folder; empty when state is memory-only.
     static std::filesystem::path IconCachePath(int index);
+    /// How many icon passes have ended since the scene started.
+    int iconPassesCompleted() const { return iconPasses_; }
     /// Why `games` cannot be used as the list; empty when it can.
     static std::string Problem(const std::vector<Game>& games);
 
@@ -84,6 +86,7 @@ private:
     void ForgetEntry(int index);
 
     bool duplicate_ = false;
+    int iconPasses_ = 0;
 };
 
 }  // namespace game
