@@ -1,3 +1,4 @@
+#include "common/PngBytes.h"
 #include "services/CrossPromotionFixture.h"
 
 #include <gmock/gmock.h>
@@ -191,34 +192,19 @@ TEST_F(CrossPromotionManagerTest, SwitchedOffByTheEditorNothingIsFetched) {
     EXPECT_EQ(hits.load(), 1);
 }
 
-// CRC-32 of PNG chunks, so a forged header is otherwise well formed.
-uint32_t Crc(const std::string& bytes) {
-    uint32_t c = 0xffffffffu;
-    for (unsigned char b : bytes) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-std::string Be32(uint32_t v) {
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
-
 std::string HugeClaimPng() {
     std::string png = SolidPng(1, 2, 3);
     // IHDR data sits at bytes 16..28 and its CRC right after.
+    using testing_support::Be32;
     std::string ihdr = "IHDR" + Be32(100000) + Be32(100000) + png.substr(24, 5);
-    return png.substr(0, 12) + ihdr + Be32(Crc(ihdr)) + png.substr(33);
+    return png.substr(0, 12) + ihdr + Be32(testing_support::Crc32(ihdr)) + png.substr(33);
 }
 
 // The data stays intact; only the checksum after it is wrong.
 std::string BadCrcPng() {
     std::string png = SolidPng(1, 2, 3);
     const size_t idat = png.find("IDAT");
-    const auto b = [&](size_t i) { return uint32_t(uint8_t(png[i])); };
-    const uint32_t length = b(idat - 4) << 24 | b(idat - 3) << 16 | b(idat - 2) << 8 | b(idat - 1);
+    const uint32_t length = testing_support::ReadBe32(png, idat - 4);
     png[idat + 4 + length] = char(png[idat + 4 + length] ^ 0x55);
     return png;
 }
