@@ -265,11 +265,13 @@ engine::Routine CrossPromotionManager::GetGamesIcones() {
         const auto url = engine::HttpClient::Resolve(documentUrl, iconUrl);
         std::string error = url ? "" : "\"" + iconUrl.substr(0, 80) + "\" is not a URL";
         engine::Picture picture;
+        std::string png;
         if (url) {
             engine::HttpRequest request = engine::HttpClient::Get().Send(*url, limits);
             co_await engine::WaitUntil{[&request] { return request.isDone(); }};
             error = request.error();
-            if (error.empty() && !engine::DecodePng(request.body(), pictureLimits, picture, error))
+            png = request.body();
+            if (error.empty() && !engine::DecodePng(png, pictureLimits, picture, error))
                 error = *url + ": " + error;
         }
         if (!error.empty()) {
@@ -279,10 +281,11 @@ engine::Routine CrossPromotionManager::GetGamesIcones() {
         Game& g = allGames[static_cast<size_t>(i)];
         engine::runtime_sprites::Set(NetSprite(i), picture);
         g.Icon = NetSprite(i);
-        std::string png;
+        // The file as it came: it has just passed the strict decoder, and encoding it anew
+        // would cost a frame or more at the size cap.
         const std::filesystem::path file = IconCachePath(i);
         if (!file.empty()) {
-            if (engine::EncodePng(picture, png, error) && WriteFileAtomically(file, png))
+            if (WriteFileAtomically(file, png))
                 StoreEntry(i, g);
             else
                 RB_LOG_WARN("promo: cannot cache icon {} in {}", i, file.string());
