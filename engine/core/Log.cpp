@@ -53,4 +53,14 @@ void SetCapture(std::vector<std::string>* lines) {
     gCapture = lines;
 }
 
+std::string Printable(std::string_view text, size_t maxChars) {
+    std::string out(text.substr(0, maxChars));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    if (text.size() > maxChars)
+        out += "...";
+    return out;
+}
+
 }  // namespace engine::log

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::log {
@@ -17,6 +18,9 @@ void SetForcedOn(bool forced);
 spdlog::logger& Get();
 /// Test hook: every line that passes the switch is also appended here (null to stop).
 void SetCapture(std::vector<std::string>* lines);
+/// Outside text made fit for one log line: control characters become '?', and past
+/// `maxChars` it is cut with "...".
+std::string Printable(std::string_view text, size_t maxChars = 120);
 
 }  // namespace engine::log
 

@@ -144,7 +144,7 @@ HttpRequest HttpClient::Send(const std::string& url, const HttpLimits& limits) {
     t->maxBytes = limits.maxBytes;
     if (const std::string why = Refusal(url); !why.empty()) {
         t->done = true;
-        t->error = "http: refusing " + url + ": " + why;
+        t->error = "http: refusing " + log::Printable(url) + ": " + why;
         transfers_.emplace(id, std::move(t));
         return HttpRequest(id);
     }
@@ -204,7 +204,7 @@ void HttpClient::Poll() {
         else if (t->https && (t->status < 200 || t->status > 299))
             t->error = "HTTP status " + std::to_string(t->status);
         if (!t->error.empty()) {
-            t->error = "http: GET " + t->url + ": " + t->error;
+            t->error = "http: GET " + log::Printable(t->url) + ": " + t->error;
             t->body.clear();
         }
         t->done = true;

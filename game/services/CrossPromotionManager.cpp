@@ -142,7 +142,7 @@ std::string CrossPromotionManager::Problem(const std::vector<Game>& games) {
     // A game without one is kept but never shown; a malformed one makes the document suspect.
     for (size_t i = 0; i < games.size(); ++i)
         if (!games[i].AND.empty() && !IsPackageId(games[i].AND))
-            return "game " + std::to_string(i) + ": \"" + games[i].AND.substr(0, 80) +
+            return "game " + std::to_string(i) + ": \"" + engine::log::Printable(games[i].AND, 80) +
                    "\" is not a package identifier";
     return {};
 }
@@ -263,7 +263,8 @@ engine::Routine CrossPromotionManager::GetGamesIcones() {
         const std::string iconUrl = allGames[static_cast<size_t>(i)].IconUrl;
         // Relative icon addresses are read against the document's own.
         const auto url = engine::HttpClient::Resolve(documentUrl, iconUrl);
-        std::string error = url ? "" : "\"" + iconUrl.substr(0, 80) + "\" is not a URL";
+        std::string error =
+            url ? "" : "\"" + engine::log::Printable(iconUrl, 80) + "\" is not a URL";
         engine::Picture picture;
         std::string png;
         if (url) {
@@ -272,7 +273,7 @@ engine::Routine CrossPromotionManager::GetGamesIcones() {
             error = request.error();
             png = request.body();
             if (error.empty() && !engine::DecodePng(png, pictureLimits, picture, error))
-                error = *url + ": " + error;
+                error = engine::log::Printable(*url) + ": " + error;
         }
         if (!error.empty()) {
             RB_LOG_WARN("promo: icon {}: {}", i, error);

@@ -247,6 +247,7 @@ TEST_F(CrossPromotionManagerTest, HostileServersCostOneLineAndKeepTheOldCache) {
         ServeBytes(h, "/wrong-type.json", "[{\"AND\": 7}]");
         ServeBytes(h, "/slash.json", PromoDocument({{"com.evil/../../etc", "a.png"}}));
         ServeBytes(h, "/shell.json", PromoDocument({{"com.evil;rm -rf ~", "a.png"}}));
+        ServeBytes(h, "/newline.json", PromoDocument({{"com.evil\n[00:00:00.000] info Try", "a"}}));
         h.Get("/to-http.json", [&s](const httplib::Request&, httplib::Response& res) {
             res.set_redirect(s.HttpUrl("/good.json"));
         });
@@ -278,6 +279,7 @@ TEST_F(CrossPromotionManagerTest, HostileServersCostOneLineAndKeepTheOldCache) {
         {server->Url("/wrong-type.json"), "type must be string"},
         {server->Url("/slash.json"), "is not a package identifier"},
         {server->Url("/shell.json"), "is not a package identifier"},
+        {server->Url("/newline.json"), "\"com.evil?[00:00:00.000] info Try\" is not"},
         {server->Url("/to-http.json"), "Protocol \"http\" not supported"},
         {server->HttpUrl("/good.json"), "only https"},
         {server->Url("/truncated.json"), "promo: icon 0: " + server->Url("/truncated.png")},
@@ -299,6 +301,7 @@ TEST_F(CrossPromotionManagerTest, HostileServersCostOneLineAndKeepTheOldCache) {
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_THAT(failures[0], testing::HasSubstr(c.line));
         EXPECT_LT(failures[0].size(), 400u);
+        EXPECT_EQ(failures[0].find('\n'), std::string::npos);
         // The game runs on, showing the cached game, with the cache as it was.
         Frames(30);
         EXPECT_TRUE(Showing());
