@@ -17,22 +17,16 @@
 
 namespace game {
 namespace {
-
 namespace ui = engine::ui;
-
-const std::filesystem::path& AssetsFolder() {
-    return engine::AssetFolder();
-}
-
 }  // namespace
 
 void BuildPromoContent(engine::Scene& scene, GameSceneRefs& refs) {
     // The shipped document and its icons are the only local files the client may read.
-    engine::HttpClient::Get().SetFileRoot(AssetsFolder());
+    engine::HttpClient::Get().SetFileRoot(engine::AssetFolder());
     const LinksConfig& links = LinksConfig::Current();
     CrossPromotionManager* manager =
         scene.CreateObject("CrossPromotion").AddComponent<CrossPromotionManager>();
-    const std::string assetsUrl = engine::HttpClient::FileUrl(AssetsFolder()) + "/";
+    const std::string assetsUrl = engine::HttpClient::FileUrl(engine::AssetFolder()) + "/";
     manager->documentUrl =
         engine::HttpClient::Resolve(assetsUrl, links.PromoDocument).value_or(links.PromoDocument);
     manager->storePagePrefix = links.StorePage;
