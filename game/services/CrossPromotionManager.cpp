@@ -5,7 +5,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Picture.h"
-#include "engine/render/RuntimeSprites.h"
+#include "engine/render/Texture.h"
 #include "game/foundation/SaveSystem.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/JsonHelper.h"
@@ -40,6 +40,13 @@ std::string CacheSprite(int index) {
 }
 std::string NetSprite(int index) {
     return "promo/net/" + std::to_string(index);
+}
+
+// A pooled texture of that name is what a UI image naming it draws.
+void ShowAsSprite(const std::string& name, const engine::Picture& picture) {
+    engine::Texture* t = engine::Texture::Shared(name);
+    t->Resize(picture.width, picture.height);
+    t->SetPixels(picture.rgba);
 }
 
 bool ReadFile(const std::filesystem::path& path, size_t maxBytes, std::string& out) {
@@ -148,7 +155,7 @@ std::string CrossPromotionManager::Problem(const std::vector<Game>& games) {
 }
 
 bool CrossPromotionManager::IsShowable(const Game& game) const {
-    return engine::runtime_sprites::Has(game.Icon) && IsPackageId(game.AND) &&
+    return !game.Icon.empty() && engine::Texture::Find(game.Icon) && IsPackageId(game.AND) &&
            game.AND != packageId;
 }
 
@@ -188,7 +195,7 @@ void CrossPromotionManager::CheckOffline() {
                         error.empty() ? "cannot read it" : error);
             continue;
         }
-        engine::runtime_sprites::Set(CacheSprite(i), picture);
+        ShowAsSprite(CacheSprite(i), picture);
         g.Icon = CacheSprite(i);
     }
     if (!init)
@@ -280,7 +287,7 @@ engine::Routine CrossPromotionManager::GetGamesIcones() {
             continue;
         }
         Game& g = allGames[static_cast<size_t>(i)];
-        engine::runtime_sprites::Set(NetSprite(i), picture);
+        ShowAsSprite(NetSprite(i), picture);
         g.Icon = NetSprite(i);
         // The file as it came: it has just passed the strict decoder, and encoding it anew
         // would cost a frame or more at the size cap.
