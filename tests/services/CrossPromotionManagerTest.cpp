@@ -167,10 +167,17 @@ TEST_F(CrossPromotionManagerTest, FailedFetchesComeBackLessAndLessOften) {
             fetchTimes.push_back(engine::Time::time);
     }
     ASSERT_EQ(fetchTimes.size(), 5u);
+    // A request's own time on the network (frames stepped meanwhile) comes on top.
     const float expected[] = {4.0f, 6.0f, 10.0f, 18.0f};
-    for (size_t i = 0; i + 1 < fetchTimes.size(); ++i)
-        EXPECT_NEAR(fetchTimes[i + 1] - fetchTimes[i], expected[i], 0.2f);
-    EXPECT_EQ(FailureLines().size(), 4u);
+    for (size_t i = 0; i + 1 < fetchTimes.size(); ++i) {
+        EXPECT_GE(fetchTimes[i + 1] - fetchTimes[i], expected[i] - 0.05f) << i;
+        EXPECT_LE(fetchTimes[i + 1] - fetchTimes[i], expected[i] + 1.0f) << i;
+    }
+    const auto failures = FailureLines();
+    ASSERT_EQ(failures.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_THAT(failures[size_t(i)],
+                    testing::EndsWith("(next try in " + std::to_string(2 << i) + " s)"));
 }
 
 TEST_F(CrossPromotionManagerTest, SwitchedOffByTheEditorNothingIsFetched) {
