@@ -1,7 +1,7 @@
 // Three levels of the headless loop (fight, results, claim, reload, ads) per iteration.
+#include "engine/ads/AdsSdk.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
-#include "engine/ads/AdsSdk.h"
 #include "game/bot/AutoplayLevels.h"
 
 #include <benchmark/benchmark.h>

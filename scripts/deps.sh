@@ -35,6 +35,18 @@ ringbrawl_install_deps() {
 ringbrawl_build() {
   local dir=$1
   shift
+  # A build configured before an option was asked for gets it now (-Werror for the tests).
+  local a
+  for a in "$@"; do
+    case "$a" in
+      -DRINGBRAWL_*=*)
+        local kv=${a#-D}
+        if [ -f "$dir/CMakeCache.txt" ] && ! grep -q "^${kv%%=*}:BOOL=${kv#*=}\$" "$dir/CMakeCache.txt"; then
+          rm -f "$dir/build.ninja"
+        fi
+        ;;
+    esac
+  done
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$RINGBRAWL_ROOT" -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 || {
       cat "$dir.configure.log" >&2

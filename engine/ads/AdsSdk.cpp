@@ -1,8 +1,8 @@
 #include "engine/ads/AdsSdk.h"
 
+#include "engine/ads/SimulatedAds.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Time.h"
-#include "engine/ads/SimulatedAds.h"
 
 #include <fmt/format.h>
 

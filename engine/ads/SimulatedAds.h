@@ -3,8 +3,8 @@
 // full-screen placeholder counts down and offers a close button, a rewarded ad is earned
 // only when watched to the end, and a privacy dialog is asked on the first initialisation.
 // Every wait runs on real (unscaled) time: game time stands still while an ad is open.
-#include "engine/core/Engine.h"
 #include "engine/ads/AdsSdk.h"
+#include "engine/core/Engine.h"
 
 #include <cstdint>
 #include <functional>

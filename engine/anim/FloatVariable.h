@@ -10,7 +10,8 @@ namespace engine {
 class FloatVariable {
 public:
     FloatVariable() = default;
-    FloatVariable(std::string name, float value) : name(std::move(name)), Value(value) {}
+    FloatVariable(std::string variableName, float value)
+        : name(std::move(variableName)), Value(value) {}
 
     /// The named variable of the pool (0 on first use).
     static FloatVariable* Shared(const std::string& name);

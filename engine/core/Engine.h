@@ -1,7 +1,7 @@
 #pragma once
 // The frame loop. One process-wide instance; tests reset it between cases.
-#include "engine/core/SceneManager.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneManager.h"
 
 #include <cstdint>
 #include <string>

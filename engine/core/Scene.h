@@ -12,7 +12,7 @@ namespace engine {
 /// that is still being built or staged are not active in the hierarchy.
 class Scene {
 public:
-    Scene(std::string name, int buildIndex) : name(std::move(name)), buildIndex(buildIndex) {}
+    Scene(std::string sceneName, int index) : name(std::move(sceneName)), buildIndex(index) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
     ~Scene();

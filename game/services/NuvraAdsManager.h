@@ -2,8 +2,8 @@
 // The only code that talks to the ad-mediation SDK: initialises it, keeps an interstitial
 // and a rewarded ad loaded, requests the banner and the app-open ad, and hands every
 // earned reward to the ad façade.
-#include "engine/core/Component.h"
 #include "engine/ads/AdsSdk.h"
+#include "engine/core/Component.h"
 
 #include <memory>
 

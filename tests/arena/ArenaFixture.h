@@ -70,11 +70,11 @@ protected:
     void Build(int level) {
         game::SaveSystem::Save("Level", level);
         LoadScene([this](engine::Scene& scene) {
-            auto* level = scene.CreateObject("Level").AddComponent<game::LevelProgress>();
-            level->CurrentText =
+            auto* progress = scene.CreateObject("Level").AddComponent<game::LevelProgress>();
+            progress->CurrentText =
                 scene.CreateObject("Current").AddComponent<engine::ui::TextLabel>();
-            level->NextText = scene.CreateObject("Next").AddComponent<engine::ui::TextLabel>();
-            level->progressor = scene.CreateObject("Bar").AddComponent<engine::ui::Progressor>();
+            progress->NextText = scene.CreateObject("Next").AddComponent<engine::ui::TextLabel>();
+            progress->progressor = scene.CreateObject("Bar").AddComponent<engine::ui::Progressor>();
             // The ground the enemies stand on (an enemy off the ground falls).
             if (withGround) {
                 engine::SceneObject& ground = scene.CreateObject("Ground");

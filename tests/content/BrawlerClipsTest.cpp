@@ -48,11 +48,11 @@ TEST_F(BrawlerClipsTest, HumanoidBuildsTheNamedBonesStandingOnTheRoot) {
         body = &s.CreateObject("Body");
         bones = engine::BuildHumanoid(*body);
     });
-    engine::SceneObject& root = *body;
+    engine::SceneObject& skeletonRoot = *body;
     for (size_t i = 0; i < engine::kHumanBoneCount; ++i) {
         const std::string name(engine::kHumanBoneNames[i]);
-        ASSERT_NE(root.FindInChildren(name), nullptr) << name;
-        EXPECT_EQ(root.FindInChildren(name), bones.bones[i]);
+        ASSERT_NE(skeletonRoot.FindInChildren(name), nullptr) << name;
+        EXPECT_EQ(skeletonRoot.FindInChildren(name), bones.bones[i]);
     }
     const engine::HumanoidProportions p;
     const glm::vec3 knee = bones[HumanBone::LowerLegL]->transform().position();

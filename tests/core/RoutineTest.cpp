@@ -1,6 +1,6 @@
 #include "common/SceneFixture.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
 
 #include <gtest/gtest.h>
 

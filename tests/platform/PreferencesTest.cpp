@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      nullptr);
                         sqlite3_close(db);
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Preferences, UnusableFolderIsReportedNotIgnored) {
     TempDir dir;
