@@ -1,8 +1,8 @@
 #include "game/bot/FightInvariants.h"
 
+#include "engine/ads/SimulatedAds.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/ads/SimulatedAds.h"
 #include "engine/ui/UIView.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/EnemyScript.h"
