@@ -3,6 +3,7 @@
 // fixtures fails here; the lists below name the few that may be missing, with the reason.
 #include "common/SceneFixture.h"
 #include "common/ScriptedAds.h"
+#include "common/Taps.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -155,15 +156,8 @@ protected:
 
     /// Taps the named button where a player would, once a tap there would reach it.
     bool PressIfPressable(const char* name) {
-        engine::Scene* scene = engine::Engine::Get().scenes().ActiveScene();
-        engine::SceneObject* obj = scene ? scene->Find(name) : nullptr;
-        if (!obj || !obj->activeInHierarchy())
+        if (!testing_support::TapButton(name))
             return false;
-        engine::ui::Ui().BuildDrawList();
-        const glm::vec2 at = engine::ui::RectOf(*obj).worldRect().center();
-        if (engine::ui::Ui().HitTest(at) != obj->GetComponent<engine::ui::UIButton>())
-            return false;
-        engine::ui::Ui().Tap(at);
         Frames(1);
         return true;
     }
