@@ -83,3 +83,23 @@ function(ringbrawl_check_layers)
     add_dependencies(${t} layers)
   endforeach()
 endfunction()
+
+# ringbrawl_embed_shaders(TARGET HEADER NAMESPACE file...): the shader files (relative to
+# the source root) become <build>/gen/HEADER, a header of string constants in NAMESPACE
+# that TARGET's sources include as "HEADER". Regenerated when a file changes.
+function(ringbrawl_embed_shaders target header namespace)
+  set(files "")
+  foreach(f IN LISTS ARGN)
+    list(APPEND files ${CMAKE_SOURCE_DIR}/${f})
+  endforeach()
+  set(out ${CMAKE_BINARY_DIR}/gen/${header})
+  # One argument: the list travels with "|" between the files.
+  string(REPLACE ";" "|" joined "${files}")
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DNAMESPACE=${namespace} -DFILES=${joined}
+      -P ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
+    DEPENDS ${files} ${CMAKE_SOURCE_DIR}/cmake/EmbedShaders.cmake
+    COMMENT "Embedding the shaders of ${header}" VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/gen)
+endfunction()

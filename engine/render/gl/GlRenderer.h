@@ -1,7 +1,9 @@
 #pragma once
 // The GL backend: a toon-shaded 3D pass at the render scale, then the 2D pass for the UI
 // at full resolution. Callers submit draws during a frame; nothing here knows scene
-// objects (RenderSystem walks the scene and feeds this through RenderBackend).
+// objects (RenderSystem walks the scene and feeds this through RenderBackend). The draws
+// collect in batches of their own (detail/: MeshBatch, FxBatch, UiBatch); this class owns
+// the frame and runs its passes. The GLSL is in shaders/, built into the library.
 #include "engine/render/RenderBackend.h"
 
 #include <glm/mat4x4.hpp>
@@ -9,7 +11,6 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,8 +18,11 @@
 
 namespace engine::gl {
 
+class FxBatch;
 class GlComputeDevice;
+class MeshBatch;
 class Shader;
+class UiBatch;
 
 class GlRenderer : public RenderBackend {
 public:
@@ -79,50 +83,19 @@ public:
     const glm::mat4& viewProjection() const { return viewProj_; }
 
 private:
-    struct MeshBuffers {
-        uint32_t vao = 0, vbo = 0, ibo = 0;
-        int32_t indexCount = 0;
-    };
-    struct MeshDraw {
-        PrimitiveShape shape;
-        glm::mat4 model;
-        Surface surface;
-    };
-    struct FxVertex {
-        glm::vec3 position;
-        glm::vec2 uv;
-        glm::vec4 color;
-    };
-    struct Instance {
-        glm::mat4 model;
-        glm::vec3 normal0, normal1, normal2;
-        glm::vec4 color, tint, emissionLit;
-        glm::vec4 uvST;
-    };
-    struct Group {
-        PrimitiveShape shape;
-        uint32_t texture;
-        bool outline, transparent;
-        int32_t first, count;
-    };
-    struct UiBatch {
-        uint32_t texture;
-        int32_t first, count;
-    };
-
-    void UploadMesh(PrimitiveShape shape);
-    void BindInstances(size_t byteOffset);
-    void EnsureSceneTarget();
+    // The frame's passes, in the order FinishScene runs them.
+    void BeginScenePass();
     void DrawSky();
-    void FlushFx(std::vector<FxVertex>& verts, bool additive);
-    void FlushUi();
+    void PresentScene();
+    void EnsureSceneTarget();
 
     bool gles_ = false;
     std::unique_ptr<GlComputeDevice> compute_;  // null when the context has no compute
-    std::unique_ptr<Shader> toon_, outline_, fx_, ui_, sky_;
-    std::array<MeshBuffers, static_cast<size_t>(PrimitiveShape::Count)> meshes_{};
-    uint32_t fxVao_ = 0, fxVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
-    uint32_t white_ = 0, softDisc_ = 0, instanceVbo_ = 0;
+    std::unique_ptr<MeshBatch> meshes_;
+    std::unique_ptr<FxBatch> fx_;
+    std::unique_ptr<UiBatch> ui_;
+    std::unique_ptr<Shader> sky_;
+    uint32_t skyVao_ = 0, white_ = 0;
     uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     glm::ivec2 sceneTargetSize_{0};
 
@@ -132,13 +105,6 @@ private:
     glm::vec3 eye_{0.0f};
     glm::vec3 towardLight_{0.3f, 0.8f, -0.5f}, lightColor_{1.0f}, ambient_{0.35f};
     glm::vec3 skyTop_{0.36f, 0.56f, 0.85f}, skyHorizon_{0.85f, 0.9f, 0.95f};
-
-    std::vector<MeshDraw> draws_;
-    std::vector<Instance> instances_;
-    std::vector<Group> groups_;
-    std::vector<FxVertex> fxAlpha_, fxAdditive_, shadows_;
-    std::vector<UiVertex> ui_verts_;
-    std::vector<UiBatch> uiBatches_;
     FrameStats stats_;
 };
 
