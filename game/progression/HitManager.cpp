@@ -7,6 +7,7 @@
 #include "engine/ui/TweenAnimation.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UiTweens.h"
+#include "game/player/CombatScript.h"
 #include "game/services/AdManager.h"
 
 #include <string>
@@ -119,6 +120,14 @@ void HitManager::ResetSpecialAttack() {
         attention->Pause();
     engine::ui::RectOf(SpecialAttackButton->gameObject()).anchoredPosition = {150.0f, 350.0f};
     SpecialAttackButton->interactable = false;
+}
+
+void HitManager::UseSpecialAttack(CombatScript& combat) {
+    const engine::RoutineHandle attackBefore = combat.attackRoutine;
+    const engine::RoutineHandle counterBefore = combat.counterRoutine;
+    combat.OnSpecialAttack();
+    if (combat.attackRoutine != attackBefore || combat.counterRoutine != counterBefore)
+        ResetSpecialAttack();
 }
 
 }  // namespace game

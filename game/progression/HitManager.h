@@ -19,6 +19,8 @@ class UIContainer;
 
 namespace game {
 
+class CombatScript;
+
 /// Scores the player's offence: combo, critical window, hit damage, the special-attack and
 /// final-blow meters; also carries the damage and final-blow upgrades and two boosters.
 class HitManager : public engine::Component {
@@ -77,6 +79,9 @@ public:
     float GetHitDamage();
     void OnDamage();
     void ResetSpecialAttack();
+    /// The special attack button: starts the attack and spends the meter only when the press
+    /// really started an attack or a counter (a busy fighter drops it, the meter stays full).
+    void UseSpecialAttack(CombatScript& combat);
 
     // Upgrades and boosters.
     void LoadUpgrade(bool Load);

@@ -149,17 +149,7 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
     if (combat) {
         attack.onClick.AddListener([combat] { combat->OnAttack(); }, combat);
         counter.onClick.AddListener([combat] { combat->OnCounter(); }, combat);
-        // The meter is spent only when the press really started an attack or a counter.
-        special.onClick.AddListener(
-            [combat, hits] {
-                const engine::RoutineHandle attackBefore = combat->attackRoutine;
-                const engine::RoutineHandle counterBefore = combat->counterRoutine;
-                combat->OnSpecialAttack();
-                if (combat->attackRoutine != attackBefore ||
-                    combat->counterRoutine != counterBefore)
-                    hits->ResetSpecialAttack();
-            },
-            combat);
+        special.onClick.AddListener([combat, hits] { hits->UseSpecialAttack(*combat); }, combat);
     }
 
     // Meters and combo.
