@@ -14,7 +14,7 @@ namespace app {
 
 class InputRecorder final : public engine::InputObserver, public engine::System {
 public:
-    InputRecorder() = default;
+    InputRecorder() : System(engine::SystemOrder::Record) {}
     ~InputRecorder() override;
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;

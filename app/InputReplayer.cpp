@@ -10,7 +10,8 @@
 
 namespace app {
 
-InputReplayer::InputReplayer(const Recording& recording) : recording_(recording) {
+InputReplayer::InputReplayer(const Recording& recording)
+    : System(engine::SystemOrder::Record), recording_(recording) {
     engine::Engine::Get().AddSystem(this);
 }
 

@@ -11,6 +11,7 @@ namespace app {
 
 class KeyboardPlay : public engine::System {
 public:
+    KeyboardPlay() : System(engine::SystemOrder::Input) {}
     void Input() override;
     void Reset() override { lastStick_ = glm::vec2(0.0f); }
 

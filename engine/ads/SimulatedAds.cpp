@@ -175,7 +175,8 @@ private:
 };
 
 SimulatedAds::SimulatedAds(SimulatedAdsConfig config)
-    : config_(config),
+    : System(SystemOrder::Game),
+      config_(config),
       rng_(config.seed),
       interstitial_(std::make_unique<SimFullscreen>(*this, FullscreenKind::Interstitial)),
       rewarded_(std::make_unique<SimFullscreen>(*this, FullscreenKind::Rewarded)),

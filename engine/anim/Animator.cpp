@@ -22,6 +22,7 @@ enum : int { kFloat = 0, kInt = 1, kBool = 2, kTrigger = 3 };
 // parameters its updates and routines set, and late update sees the pose.
 class AnimationSystem : public System {
 public:
+    AnimationSystem() : System(SystemOrder::Animation) {}
     static AnimationSystem& Get() {
         static AnimationSystem* system = new AnimationSystem();
         return *system;

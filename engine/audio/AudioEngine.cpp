@@ -14,6 +14,7 @@ namespace {
 // Audio runs in real time: slow motion and pauses of game time do not bend the sound.
 class AudioSystem : public System {
 public:
+    AudioSystem() : System(SystemOrder::Audio) {}
     void LateUpdate() override { AudioEngine::Get().Tick(Time::unscaledDeltaTime); }
     void Reset() override { AudioEngine::Get().Reset(); }
 };

@@ -17,6 +17,17 @@ Engine& Engine::Get() {
     return *engine;
 }
 
+template <class Hook>
+void Engine::EachSystem(Hook hook) {
+    // By index, adjusted by Add and RemoveSystem (a removal of the first system while it
+    // runs wraps the index below zero, and the loop's step brings it back).
+    size_t i = 0;
+    walks_.push_back(&i);
+    for (; i < systems_.size(); ++i)
+        hook(*systems_[i]);
+    walks_.pop_back();
+}
+
 void Engine::Reset(uint64_t seed) {
     scenes_.UnloadAll();
     routines_.Clear();
@@ -29,19 +40,33 @@ void Engine::Reset(uint64_t seed) {
     Random::Seed(seed);
     // A loading screen of the last run may have switched the log off for the process.
     log::SetEnabled(true);
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->Reset();
+    EachSystem([](System& s) { s.Reset(); });
 }
 
-// Systems are stepped by index: one may be registered from inside another's hook (services
-// made on first use), which would invalidate a range loop.
 void Engine::AddSystem(System* system) {
-    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())
-        systems_.push_back(system);
+    if (std::find(systems_.begin(), systems_.end(), system) != systems_.end())
+        return;
+    const auto at =
+        std::upper_bound(systems_.begin(), systems_.end(), system,
+                         [](const System* a, const System* b) { return a->order() < b->order(); });
+    const size_t index = static_cast<size_t>(at - systems_.begin());
+    systems_.insert(at, system);
+    // A walk past the new place would meet its current system again: step it along.
+    for (size_t* walk : walks_)
+        if (index <= *walk)
+            ++*walk;
 }
 
 void Engine::RemoveSystem(System* system) {
-    std::erase(systems_, system);
+    const auto at = std::find(systems_.begin(), systems_.end(), system);
+    if (at == systems_.end())
+        return;
+    const size_t index = static_cast<size_t>(at - systems_.begin());
+    systems_.erase(at);
+    // The walk's next step is at the same index when its current system, or one before it, left.
+    for (size_t* walk : walks_)
+        if (index <= *walk)
+            --*walk;
 }
 
 void Engine::Register(Component* c) {
@@ -128,8 +153,7 @@ void Engine::Step(float unscaledDelta) {
     Time::time += Time::deltaTime;
 
     // 1. input
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->Input();
+    EachSystem([](System& s) { s.Input(); });
     // 2. start
     RunStarts();
     // 3. physics in fixed steps of scaled time
@@ -145,8 +169,7 @@ void Engine::Step(float unscaledDelta) {
             if (c && c->started_ && c->isActiveAndEnabled())
                 c->FixedUpdate();
         }
-        for (size_t i = 0; i < systems_.size(); ++i)
-            systems_[i]->FixedStep(Time::fixedDeltaTime);
+        EachSystem([](System& s) { s.FixedStep(Time::fixedDeltaTime); });
         Time::inFixedStep = false;
     }
     // 4. update, in creation order
@@ -162,8 +185,7 @@ void Engine::Step(float unscaledDelta) {
     routines_.Step();
     StepInvokes();
     // 6. tweens
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->AfterRoutines();
+    EachSystem([](System& s) { s.AfterRoutines(); });
     // 7. late update
     auto& lateList = lists_[kLateList].items;
     for (size_t i = 0; i < lateList.size(); ++i) {
@@ -171,12 +193,10 @@ void Engine::Step(float unscaledDelta) {
         if (c && c->started_ && c->isActiveAndEnabled())
             c->LateUpdate();
     }
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->LateUpdate();
+    EachSystem([](System& s) { s.LateUpdate(); });
     FlushDestroyed();
     // 8. render
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->Render();
+    EachSystem([](System& s) { s.Render(); });
     inFrame_ = false;
     scenes_.ProcessPending();
     FlushDestroyed();
@@ -271,8 +291,7 @@ void Engine::QueueDestroy(Component* c) {
 }
 
 void Engine::NotifyDestroyed(SceneObject& obj) {
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->ObjectDestroyed(obj);
+    EachSystem([&obj](System& s) { s.ObjectDestroyed(obj); });
 }
 
 void Engine::FlushDestroyed() {

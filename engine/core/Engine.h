@@ -9,10 +9,28 @@
 
 namespace engine {
 
+/// Where a system runs among the others within each moment of the frame, whenever it was
+/// made: outside input first (keys turned into taps, network replies), then the UI that
+/// handles the pointer queue, the game's services, physics, tweens, animation, cameras,
+/// sound, drawing, and last the recorder that fingerprints the finished frame.
+enum class SystemOrder : uint8_t {
+    Input,
+    Ui,
+    Game,
+    Physics,
+    Tween,
+    Animation,
+    Camera,
+    Audio,
+    Render,
+    Record,
+};
+
 /// A service stepped by the frame loop at its documented moments (physics, tweens,
 /// cameras, rendering, input). Systems are engine singletons, not scene content.
 class System {
 public:
+    explicit System(SystemOrder order) : order_(order) {}
     virtual ~System() = default;
     virtual void Input() {}
     virtual void FixedStep(float /*dt*/) {}
@@ -21,6 +39,11 @@ public:
     virtual void Render() {}
     virtual void ObjectDestroyed(SceneObject& /*obj*/) {}
     virtual void Reset() {}
+
+    SystemOrder order() const { return order_; }
+
+private:
+    SystemOrder order_;
 };
 
 class Engine {
@@ -47,8 +70,11 @@ public:
     RoutineScheduler& routines() { return routines_; }
     bool inFrame() const { return inFrame_; }
 
+    /// Joins the frame loop at its place in `SystemOrder` (after the systems of the same
+    /// order already there). Safe from inside another system's hook.
     void AddSystem(System* system);
     void RemoveSystem(System* system);
+    const std::vector<System*>& systems() const { return systems_; }
 
     template <class T>
     T* FindObjectOfType() const {
@@ -100,6 +126,10 @@ public:
 private:
     Engine() = default;
     void RunStarts();
+    /// Calls `hook` on every system in order; systems added or removed meanwhile are run
+    /// at most once, at their place.
+    template <class Hook>
+    void EachSystem(Hook hook);
     void StepInvokes();
 
     struct InvokeEntry {
@@ -112,6 +142,7 @@ private:
     SceneManager scenes_;
     RoutineScheduler routines_;
     std::vector<System*> systems_;
+    std::vector<size_t*> walks_;  // positions of the system walks under way
     std::vector<Component*> registry_;
     size_t freeSlots_ = 0;
     // Per-moment lists (update, fixed update, late update, waiting for Start), in creation

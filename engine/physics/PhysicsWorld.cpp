@@ -23,7 +23,7 @@ PhysicsWorld& PhysicsWorld::Get() {
     return *world;
 }
 
-PhysicsWorld::PhysicsWorld() : w_(std::make_unique<WorldState>()) {
+PhysicsWorld::PhysicsWorld() : System(SystemOrder::Physics), w_(std::make_unique<WorldState>()) {
     matrix_.fill(0xFFFFFFFFu);
     w_->world.setGravity(ToBt(gravity_));
 }

@@ -79,7 +79,7 @@ HttpClient& HttpClient::Get() {
     return *client;
 }
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient() : System(SystemOrder::Input) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
 }

@@ -15,6 +15,7 @@ namespace {
 // with the engine, so a rerun with the same seed looks the same too.
 class ParticleSeeds : public System {
 public:
+    ParticleSeeds() : System(SystemOrder::Render) {}
     static ParticleSeeds& Get() {
         static ParticleSeeds* s = new ParticleSeeds();
         return *s;

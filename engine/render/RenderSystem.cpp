@@ -43,7 +43,10 @@ const Font* LoadFont(RenderBackend& r, FontRole role, uint32_t* texture,
 
 RenderSystem::RenderSystem(Window& window, std::unique_ptr<RenderBackend> backend,
                            const std::filesystem::path& cacheFolder)
-    : window_(window), renderer_(std::move(backend)), frameTimer_(std::make_unique<FrameTimer>()) {
+    : System(SystemOrder::Render),
+      window_(window),
+      renderer_(std::move(backend)),
+      frameTimer_(std::make_unique<FrameTimer>()) {
     ok_ = renderer_ != nullptr;
     if (!ok_) {
         RB_LOG_ERROR("render: the renderer did not start");

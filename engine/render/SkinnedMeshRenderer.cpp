@@ -11,6 +11,7 @@ namespace {
 // Parts point at bone objects; one that is destroyed on its own must leave the body.
 class BodySystem : public System {
 public:
+    BodySystem() : System(SystemOrder::Render) {}
     static BodySystem& Get() {
         static BodySystem* s = new BodySystem();
         return *s;

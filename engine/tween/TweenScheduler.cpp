@@ -19,13 +19,7 @@ TweenScheduler& Scheduler() {
     return *scheduler;
 }
 
-namespace {
-// Registering before main keeps the frame loop's system list from growing while it is
-// being walked (a first tween may be started from inside another system's hook).
-[[maybe_unused]] const bool registeredAtStart = (Scheduler(), true);
-}  // namespace
-
-TweenScheduler::TweenScheduler() = default;
+TweenScheduler::TweenScheduler() : System(SystemOrder::Tween) {}
 TweenScheduler::~TweenScheduler() = default;
 
 Tween TweenScheduler::Create(float durationSeconds, ApplyFn apply) {

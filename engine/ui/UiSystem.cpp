@@ -23,11 +23,6 @@ UiSystem& Ui() {
     return *ui;
 }
 
-namespace {
-// Registered before main, so the frame loop's system list never grows mid-walk.
-[[maybe_unused]] const bool registeredAtStart = (Ui(), true);
-}  // namespace
-
 struct FrameState {
     RectTransform::Frame frame;
     float alpha = 1.0f;

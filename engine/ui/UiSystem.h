@@ -33,6 +33,7 @@ struct DrawItem {
 
 class UiSystem : public System {
 public:
+    UiSystem() : System(SystemOrder::Ui) {}
     void Press(glm::vec2 screen, int pointerId = 0);
     void Drag(glm::vec2 screen, int pointerId = 0);
     void Release(glm::vec2 screen, int pointerId = 0);
@@ -74,7 +75,7 @@ private:
     int canvasOrder_ = 0;
 };
 
-/// The engine's UI pass; registered with the frame loop on first use.
+/// The engine's UI pass; joins the frame loop on first use, at its place in the system order.
 UiSystem& Ui();
 
 }  // namespace engine::ui

@@ -34,7 +34,7 @@ protected:
     }
     void Press(Key k) {
         Input::SetKey(k, true);
-        Frames(2);  // the tap is queued in one frame's input and handled in the next
+        Frames(1);
         Input::SetKey(k, false);
         Frames(1);
     }
@@ -83,4 +83,21 @@ TEST_F(KeyboardPlayTest, KeysMoveTheStickAndLetGoOfIt) {
     EXPECT_NEAR(seen[1].x, d, 1e-5f);
     EXPECT_NEAR(seen[1].y, d, 1e-5f);
     EXPECT_EQ(seen[2], glm::vec2(0, 0));
+}
+
+TEST_F(KeyboardPlayTest, AKeyTapReachesTheUiInTheSameFrameAsAClick) {
+    int attack = 0, counter = 0;
+    Button(game::hud::kAttackButton, {300, 300}, &attack);
+    Button(game::hud::kCounterButton, {900, 300}, &counter);
+    // Between two frames: J goes down, and the mouse clicks the counter button.
+    Input::SetKey(Key::J, true);
+    engine::ui::Ui().Tap({900, 300});
+    // The keyboard is stepped before the UI whenever it joined the frame loop: a system
+    // that joins later still runs at its place.
+    engine::Engine::Get().RemoveSystem(&keys);
+    engine::Engine::Get().AddSystem(&keys);
+    Frames(1);
+    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(attack, 1);
+    Input::SetKey(Key::J, false);
 }

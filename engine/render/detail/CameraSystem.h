@@ -24,6 +24,7 @@ struct Impulse {
 
 class CameraSystem : public System {
 public:
+    CameraSystem() : System(SystemOrder::Camera) {}
     static CameraSystem& Get();
 
     std::vector<CameraBrain*> brains;
