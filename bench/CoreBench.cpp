@@ -11,7 +11,7 @@ struct Waiter : engine::Component {
     int fired = 0;
     bool flag = false;
     Waiter() {
-        RegisterInvokable("Fire", [this] { ++fired; });
+        RegisterOperation("Fire", [this] { ++fired; });
     }
     engine::Routine Long() {
         for (;;)

@@ -1,6 +1,5 @@
 #include "engine/anim/Animator.h"
 
-#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
@@ -434,10 +433,11 @@ void Animator::FireEvents(int state, float fromNormalized, float toNormalized) {
 
 void Animator::SendEvent(const AnimationEvent& e) {
     SceneObject& owner = gameObject();
-    // Index loop: a handler may add components.
+    // To every component on the object with an operation of that name. Index loop: an
+    // operation may add components.
+    const OperationArgs args{e.floatParameter, e.intParameter, e.stringParameter};
     for (size_t i = 0; i < owner.components().size(); ++i)
-        if (auto* r = dynamic_cast<AnimationEventReceiver*>(owner.components()[i].get()))
-            r->ReceiveAnimationEvent(e);
+        owner.components()[i]->CallOperation(e.functionName, args);
     onAnimationEvent.Invoke(e);
 }
 

@@ -67,7 +67,7 @@ public:
     /// Stops posing a bone whose object is going away (the animation system calls it).
     void ForgetBone(const Transform& t);
 
-    /// Every event sent, after the receivers (for tools and tests).
+    /// Every event sent, after the components' operations (for tools and tests).
     engine::Event<const AnimationEvent&> onAnimationEvent;
 
     /// One step of `deltaTime` seconds: parameters, transitions, events, pose. The system

@@ -47,12 +47,32 @@ void Component::StopAllRoutines() {
     Engine::Get().routines().StopAllOf(this);
 }
 
-void Component::RegisterInvokable(const std::string& name, std::function<void()> fn) {
-    invokables_[name] = std::move(fn);
+void Component::RegisterOperation(const std::string& name, std::function<void()> fn) {
+    operations_[name] = [fn = std::move(fn)](const OperationArgs&) { fn(); };
+}
+
+void Component::RegisterOperation(const std::string& name,
+                                  std::function<void(const OperationArgs&)> fn) {
+    operations_[name] = std::move(fn);
+}
+
+bool Component::CallOperation(const std::string& name, const OperationArgs& args) {
+    if (operations_.empty())
+        return false;
+    auto it = operations_.find(name);
+    if (it == operations_.end())
+        return false;
+    auto fn = it->second;  // copy: the operation may register others
+    fn(args);
+    return true;
+}
+
+bool Component::HasOperation(const std::string& name) const {
+    return operations_.count(name) != 0;
 }
 
 void Component::Invoke(const std::string& name, float delaySeconds) {
-    RB_ASSERT(invokables_.count(name) != 0, "Invoke of an unregistered name");
+    RB_ASSERT(HasOperation(name), "Invoke of an unregistered name");
     Engine::Get().ScheduleInvoke(this, name, delaySeconds);
 }
 

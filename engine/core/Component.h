@@ -15,6 +15,13 @@ class SceneObject;
 class Transform;
 class Collider;
 
+/// What a named operation may read: a clip event's parameters (all zero for `Invoke`).
+struct OperationArgs {
+    float floatParameter = 0.0f;
+    int intParameter = 0;
+    std::string stringParameter;
+};
+
 class Component {
 public:
     Component() = default;
@@ -52,6 +59,11 @@ public:
     void CancelInvoke(const std::string& name);
     bool IsInvoking(const std::string& name) const;
 
+    /// Runs the operation registered under `name` now (a delayed call that is due, a clip
+    /// event); false when there is none.
+    bool CallOperation(const std::string& name, const OperationArgs& args = {});
+    bool HasOperation(const std::string& name) const;
+
     template <class T>
     T* GetComponent() const;
     template <class T>
@@ -60,7 +72,9 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
 
 protected:
-    void RegisterInvokable(const std::string& name, std::function<void()> fn);
+    /// One table of named operations serves `Invoke` and the animator's clip events.
+    void RegisterOperation(const std::string& name, std::function<void()> fn);
+    void RegisterOperation(const std::string& name, std::function<void(const OperationArgs&)> fn);
 
 private:
     friend class SceneObject;
@@ -81,7 +95,7 @@ private:
     uint8_t callbacks_ = 0x7;
     size_t listIndex_[4] = {static_cast<size_t>(-1), static_cast<size_t>(-1),
                             static_cast<size_t>(-1), static_cast<size_t>(-1)};
-    std::unordered_map<std::string, std::function<void()>> invokables_;
+    std::unordered_map<std::string, std::function<void(const OperationArgs&)>> operations_;
 };
 
 }  // namespace engine

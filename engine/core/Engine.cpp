@@ -259,11 +259,7 @@ void Engine::StepInvokes() {
         const std::string name = invokes_[i].name;
         if (c->destroyed_)
             continue;
-        auto it = c->invokables_.find(name);
-        if (it != c->invokables_.end()) {
-            auto fn = it->second;
-            fn();
-        }
+        c->CallOperation(name);
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
 }

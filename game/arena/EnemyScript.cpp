@@ -44,7 +44,7 @@ glm::vec3 NormalizedOrZero(const glm::vec3& v) {
 }  // namespace
 
 EnemyScript::EnemyScript() {
-    RegisterAnimationEvent("HitEvent", [this] { HitEvent(); });
+    RegisterOperation("HitEvent", [this] { HitEvent(); });
 }
 
 void EnemyScript::Start() {

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
@@ -20,7 +19,7 @@ class EnemyManager;
 class EnemyDetection;
 
 /// One spawned enemy: circles, takes its attack turn, reacts to the player's blows, dies.
-class EnemyScript : public engine::Component, public engine::AnimationEventReceiver {
+class EnemyScript : public engine::Component {
 public:
     EnemyScript();
 

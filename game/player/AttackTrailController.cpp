@@ -9,12 +9,11 @@
 namespace game {
 
 AttackTrailController::AttackTrailController() {
-    RegisterAnimationEvent("SetTrailParent", [this](const engine::AnimationEvent& e) {
-        SetTrailParent(e.intParameter);
-    });
-    RegisterAnimationEvent("TrailIdle", [this] { TrailIdle(); });
-    RegisterAnimationEvent(
-        "SlowMotion", [this](const engine::AnimationEvent& e) { SlowMotion(e.floatParameter); });
+    RegisterOperation("SetTrailParent",
+                      [this](const engine::OperationArgs& e) { SetTrailParent(e.intParameter); });
+    RegisterOperation("TrailIdle", [this] { TrailIdle(); });
+    RegisterOperation("SlowMotion",
+                      [this](const engine::OperationArgs& e) { SlowMotion(e.floatParameter); });
 }
 
 void AttackTrailController::Start() {

@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -10,7 +9,7 @@ class Transform;
 namespace game {
 
 /// Moves the strike trail onto whichever limb the attack animation strikes with.
-class AttackTrailController : public engine::Component, public engine::AnimationEventReceiver {
+class AttackTrailController : public engine::Component {
 public:
     AttackTrailController();
     engine::Transform* trail = nullptr;

@@ -26,7 +26,7 @@ namespace game {
 CombatScript* CombatScript::Instance = nullptr;
 
 CombatScript::CombatScript() {
-    RegisterAnimationEvent("HitEvent", [this] { HitEvent(); });
+    RegisterOperation("HitEvent", [this] { HitEvent(); });
 }
 
 void CombatScript::Start() {

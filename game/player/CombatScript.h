@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
@@ -29,7 +28,7 @@ class MovementInput;
 class ParticleSystemScript;
 
 /// Turns the attack, counter and special-attack buttons into fights; takes the enemies' blows.
-class CombatScript : public engine::Component, public engine::AnimationEventReceiver {
+class CombatScript : public engine::Component {
 public:
     CombatScript();
     static CombatScript* Instance;

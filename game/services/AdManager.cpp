@@ -14,7 +14,7 @@ constexpr float kRewardDelaySeconds = 0.2f;
 }  // namespace
 
 AdManager::AdManager() {
-    RegisterInvokable("BreakOff", [this] { BreakOff(); });
+    RegisterOperation("BreakOff", [this] { BreakOff(); });
 }
 
 void AdManager::Awake() {

@@ -33,9 +33,9 @@ const glm::vec2 kBackgroundInGameScene{0.0f, 100.0f};
 }  // namespace
 
 Loading::Loading() {
-    RegisterInvokable("CheckLoading", [this] { CheckLoading(); });
-    RegisterInvokable("StartLoading", [this] { StartLoading(); });
-    RegisterInvokable("LoadingComplete", [this] { LoadingComplete(); });
+    RegisterOperation("CheckLoading", [this] { CheckLoading(); });
+    RegisterOperation("StartLoading", [this] { StartLoading(); });
+    RegisterOperation("LoadingComplete", [this] { LoadingComplete(); });
 }
 
 void Loading::Awake() {

@@ -9,7 +9,7 @@ namespace game {
 Timer* Timer::Instance = nullptr;
 
 Timer::Timer() {
-    RegisterInvokable("TimeTicking", [this] { TimeTicking(); });
+    RegisterOperation("TimeTicking", [this] { TimeTicking(); });
 }
 
 void Timer::Awake() {

@@ -1,7 +1,6 @@
 #include "engine/anim/Animator.h"
 
 #include "common/SceneFixture.h"
-#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/Humanoid.h"
 #include "engine/core/Log.h"
@@ -27,11 +26,11 @@ using engine::ConditionMode;
 using engine::HumanBone;
 
 // Records every "HitEvent" with the game time it arrived at.
-class HitRecorder : public engine::Component, public engine::AnimationEventReceiver {
+class HitRecorder : public engine::Component {
 public:
     HitRecorder() {
-        RegisterAnimationEvent("HitEvent", [this] { hits.push_back(engine::Time::time); });
-        RegisterAnimationEvent("SetTrailParent", [this](const engine::AnimationEvent& e) {
+        RegisterOperation("HitEvent", [this] { hits.push_back(engine::Time::time); });
+        RegisterOperation("SetTrailParent", [this](const engine::OperationArgs& e) {
             limbs.push_back(e.intParameter);
         });
     }
@@ -180,6 +179,23 @@ TEST_F(AnimatorTest, ClipEventsFireOncePerPlayAtTheirTime) {
         EXPECT_LE(recorder->hits[0] - start, 0.3 + frame + 1e-6);
         EXPECT_TRUE(bystander->hits.empty());  // only the animator's own object
     }
+}
+
+TEST_F(AnimatorTest, ClipEventsAndNamedCallsReachTheSameOperations) {
+    // The operation a clip event runs is the one a delayed call of that name runs, with the
+    // event's parameters (none for the call).
+    animator->SetTrigger("Attack");
+    Seconds(2.0f);
+    ASSERT_EQ(recorder->hits.size(), 1u);
+    recorder->Invoke("HitEvent", 0.5f);
+    Seconds(0.4f);
+    EXPECT_EQ(recorder->hits.size(), 1u);
+    Seconds(0.2f);
+    EXPECT_EQ(recorder->hits.size(), 2u);
+    EXPECT_TRUE(recorder->CallOperation("SetTrailParent", {0.0f, 3, ""}));
+    EXPECT_EQ(recorder->limbs, std::vector<int>{3});
+    EXPECT_FALSE(recorder->CallOperation("NoSuchEvent"));
+    EXPECT_FALSE(animator->HasOperation("HitEvent"));
 }
 
 TEST_F(AnimatorTest, RestartingAnAttackMidPlayPlaysItAgainWithItsOwnEvent) {

@@ -1,7 +1,6 @@
 #include "game/content/BrawlerClips.h"
 
 #include "common/SceneFixture.h"
-#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Humanoid.h"
 #include "engine/core/Scene.h"
@@ -14,10 +13,10 @@ namespace {
 
 using engine::HumanBone;
 
-class Counter : public engine::Component, public engine::AnimationEventReceiver {
+class Counter : public engine::Component {
 public:
     Counter() {
-        RegisterAnimationEvent("HitEvent", [this] { ++hits; });
+        RegisterOperation("HitEvent", [this] { ++hits; });
     }
     int hits = 0;
 };

@@ -14,8 +14,8 @@ namespace {
 struct Caller : engine::Component {
     int breaks = 0, others = 0;
     Caller() {
-        RegisterInvokable("BreakOff", [this] { ++breaks; });
-        RegisterInvokable("Other", [this] { ++others; });
+        RegisterOperation("BreakOff", [this] { ++breaks; });
+        RegisterOperation("Other", [this] { ++others; });
     }
 };
 
@@ -63,8 +63,8 @@ TEST_F(NamedCalls, NeverFireOnADestroyedComponent) {
     int fired = 0;
     struct Counting : engine::Component {
         explicit Counting(int* fired) {
-            RegisterInvokable("BreakOff", [fired] { ++*fired; });
-            RegisterInvokable("Other", [fired] { ++*fired; });
+            RegisterOperation("BreakOff", [fired] { ++*fired; });
+            RegisterOperation("Other", [fired] { ++*fired; });
         }
     };
     auto* first = obj->AddComponent<Counting>(&fired);

@@ -17,7 +17,7 @@ protected:
 struct Ticker : engine::Component {
     Trace* trace;
     explicit Ticker(Trace* t) : trace(t) {
-        RegisterInvokable("Named", [this] { trace->push_back("invoke"); });
+        RegisterOperation("Named", [this] { trace->push_back("invoke"); });
     }
     void Start() override {
         StartRoutine(Loop());
