@@ -4,6 +4,7 @@
 // fraction of it the 3D pass renders at. One home, so the UI, the cameras and the renderer
 // never disagree.
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <algorithm>
 
@@ -11,6 +12,9 @@ namespace engine {
 
 struct Screen {
     static inline glm::vec2 size{1920.0f, 1080.0f};
+    /// Pixels along each edge that a notch, rounded corners or a gesture bar may cover:
+    /// left, bottom, right, top. Controls stay inside; backdrops still fill the screen.
+    static inline glm::vec4 safeInsets{0.0f};
 
     static int width() { return static_cast<int>(size.x); }
     static int height() { return static_cast<int>(size.y); }

@@ -23,11 +23,21 @@ float Canvas::ScaleFactor(glm::vec2 screen, glm::vec2 reference, float match) {
     return std::exp2(w + (h - w) * m);
 }
 
+float Canvas::ShorterSideScaleFactor(glm::vec2 screen, glm::vec2 reference) {
+    const float ref = std::min(reference.x, reference.y);
+    const float side = std::min(screen.x, screen.y);
+    if (ref <= 0.0f || side <= 0.0f)
+        return 1.0f;
+    return side / ref;
+}
+
 float Canvas::DefaultScaleFactor(glm::vec2 screen) {
-    return ScaleFactor(screen, {kDefaultReferenceWidth, kDefaultReferenceHeight}, kDefaultMatch);
+    return ShorterSideScaleFactor(screen, {kDefaultReferenceWidth, kDefaultReferenceHeight});
 }
 
 float Canvas::scaleFactor() const {
+    if (scaleMode == ScaleMode::ShorterSide)
+        return ShorterSideScaleFactor(Screen::size, referenceResolution);
     return ScaleFactor(Screen::size, referenceResolution, matchWidthOrHeight);
 }
 

@@ -14,16 +14,23 @@ public:
     static constexpr float kDefaultMatch = 0.5f;
 
     glm::vec2 referenceResolution{kDefaultReferenceWidth, kDefaultReferenceHeight};
-    /// 0 matches the width, 1 the height, between them a logarithmic blend.
+    /// How the reference maps onto the screen. A phone turns: matching the shorter sides
+    /// keeps a thumb's control the same size upright and sideways, the longer side growing.
+    enum class ScaleMode { ShorterSide, MatchWidthOrHeight };
+    ScaleMode scaleMode = ScaleMode::ShorterSide;
+    /// With MatchWidthOrHeight: 0 matches the width, 1 the height, between them a
+    /// logarithmic blend.
     float matchWidthOrHeight = kDefaultMatch;
     /// Canvases with a higher order draw on top and are hit first.
     int sortingOrder = 0;
 
     /// Screen pixels per reference pixel.
     float scaleFactor() const;
-    /// The same for any screen, reference and match (0 where the sizes make no sense).
+    /// The same for any screen, reference and match (1 where the sizes make no sense).
     static float ScaleFactor(glm::vec2 screen, glm::vec2 reference, float matchWidthOrHeight);
-    /// Pixels per canvas unit of a canvas with the default reference and match, the unit
+    /// The screen's shorter side over the reference's (1 where the sizes make no sense).
+    static float ShorterSideScaleFactor(glm::vec2 screen, glm::vec2 reference);
+    /// Pixels per canvas unit of a canvas with the default reference and mode, the unit
     /// recorded input is kept in.
     static float DefaultScaleFactor(glm::vec2 screen);
     /// The canvas area in reference pixels (the screen divided by the scale factor).

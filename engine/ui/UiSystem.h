@@ -47,6 +47,15 @@ public:
     /// nothing is there, or what is there is hidden, blocked or not interactable.
     Selectable* HitTest(glm::vec2 screen) const;
 
+    /// An element that takes presses, as last listed: its rectangle and the selectable its
+    /// presses go to (null for a surface that only blocks them).
+    struct HitItem {
+        Rect rect;
+        Selectable* handler;  // the nearest selectable at or above the element
+        SceneObject* object;
+    };
+    const std::vector<HitItem>& hitList() const { return hits_; }
+
     void Input() override;
     void ObjectDestroyed(SceneObject& obj) override;
     void Reset() override;
@@ -54,11 +63,6 @@ public:
     void Forget(const Selectable* s);
 
 private:
-    struct HitItem {
-        Rect rect;
-        Selectable* handler;  // the nearest selectable at or above the element
-        SceneObject* object;
-    };
     struct Pressed {
         int pointerId;
         Selectable* target;

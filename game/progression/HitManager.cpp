@@ -118,7 +118,8 @@ void HitManager::ResetSpecialAttack() {
     engine::ui::FillTo(*SpecialAttackFillImage, 0.0f, 1.0f);
     if (auto* attention = SpecialAttackButton->GetComponent<engine::ui::TweenAnimation>())
         attention->Pause();
-    engine::ui::RectOf(SpecialAttackButton->gameObject()).anchoredPosition = {150.0f, 350.0f};
+    engine::ui::RectOf(SpecialAttackButton->gameObject()).anchoredPosition =
+        SpecialAttackRestPosition;
     SpecialAttackButton->interactable = false;
 }
 

@@ -37,6 +37,8 @@ public:
     float currentFill = 0.0f;
     engine::ui::Image* SpecialAttackFillImage = nullptr;
     engine::ui::UIButton* SpecialAttackButton = nullptr;
+    /// Where the special attack button rests (its anchored position), set by the HUD.
+    glm::vec2 SpecialAttackRestPosition{0.0f};
     engine::ui::Image* LastHitMeter = nullptr;
     // Damage upgrade.
     float PriceIncrement = 50.0f;

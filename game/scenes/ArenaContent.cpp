@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Progressor.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenFit.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/TweenAnimation.h"
 #include "game/arena/ArenaBounds.h"
@@ -537,12 +538,18 @@ void BuildArenaHud(engine::Scene&, GameSceneRefs& refs) {
     using engine::ui::RectOf;
     engine::SceneObject& canvas = *refs.canvas;
 
-    // Level bar across the top: current level, the bar of defeated enemies, next level.
-    engine::SceneObject& bar = engine::ui::CreateElement(canvas, "LevelBar", {640.0f, 36.0f});
+    // Level bar across the top: current level, the bar of defeated enemies, next level. It
+    // belongs with the fight's controls; upright it moves under the health and the wallet.
+    engine::SceneObject* hud = canvas.FindInChildren("Hud");
+    engine::SceneObject& bar =
+        engine::ui::CreateElement(hud ? *hud : canvas, "LevelBar", {560.0f, 36.0f});
     RectOf(bar).anchorMin = RectOf(bar).anchorMax = {0.5f, 1.0f};
-    RectOf(bar).anchoredPosition = {0.0f, -60.0f};
+    auto* oriented = bar.AddComponent<engine::ui::OrientedPosition>();
+    oriented->landscape = {0.0f, -60.0f};
+    oriented->portrait = {0.0f, -200.0f};
+    oriented->Apply();
     bar.AddComponent<engine::ui::Image>()->color = {0.12f, 0.12f, 0.16f, 0.85f};
-    engine::SceneObject& fill = engine::ui::CreateElement(bar, "Fill", {632.0f, 28.0f});
+    engine::SceneObject& fill = engine::ui::CreateElement(bar, "Fill", {552.0f, 28.0f});
     auto* fillImage = fill.AddComponent<engine::ui::Image>();
     fillImage->type = engine::ui::ImageType::Filled;
     fillImage->color = {1.0f, 0.78f, 0.15f, 1.0f};
@@ -559,8 +566,8 @@ void BuildArenaHud(engine::Scene&, GameSceneRefs& refs) {
         text->fontSize = 56.0f;
         return text;
     };
-    refs.levelProgress->CurrentText = label("CurrentLevel", -370.0f);
-    refs.levelProgress->NextText = label("NextLevel", 370.0f);
+    refs.levelProgress->CurrentText = label("CurrentLevel", -330.0f);
+    refs.levelProgress->NextText = label("NextLevel", 330.0f);
     refs.levelProgress->progressor = progressor;
 
     // Warning flash when an enemy starts its attack; the director restarts it.

@@ -6,6 +6,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Progressor.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenFit.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/TweenAnimation.h"
@@ -37,6 +38,13 @@ SceneObject& Element(SceneObject& parent, const char* name, glm::vec2 anchor, gl
     r.anchorMin = r.anchorMax = anchor;
     r.anchoredPosition = position;
     return e;
+}
+
+void Oriented(SceneObject& e, glm::vec2 landscape, glm::vec2 portrait) {
+    auto* at = e.AddComponent<ui::OrientedPosition>();
+    at->landscape = landscape;
+    at->portrait = portrait;
+    at->Apply();
 }
 
 ui::Image& AddImage(SceneObject& obj, glm::vec4 colour, bool hit = false) {
@@ -101,8 +109,9 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
     SceneObject& canvas = *refs.canvas;
     if (!canvas.GetComponent<ui::Canvas>())
         canvas.AddComponent<ui::Canvas>();
+    // The fight's controls stay clear of notches and gesture bars.
     SceneObject& hudRoot = ui::CreateElement(canvas, "Hud");
-    ui::RectOf(hudRoot).Stretch();
+    hudRoot.AddComponent<ui::SafeArea>();
 
     CombatScript* combat = refs.combat;
     MovementInput* movement = refs.movementInput;
@@ -113,9 +122,12 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
     refs.playerHealth = health;
     hits->HitsToFill = refs.config.HitsToFill;
 
+    // The layout holds on a canvas whose shorter side is 1080: the stick in the bottom-left
+    // corner, the buttons in an arc around the bottom-right one under the right thumb, so
+    // the two never meet however narrow the screen is.
     // Stick: its value goes straight to locomotion.
     SceneObject& stick =
-        Element(hudRoot, hud::kStick, kBottomLeft, {300.0f, 280.0f}, {360.0f, 360.0f});
+        Element(hudRoot, hud::kStick, kBottomLeft, {260.0f, 260.0f}, {340.0f, 340.0f});
     AddImage(stick, {1.0f, 1.0f, 1.0f, 0.25f}, true);
     ui::Joystick* joystick = stick.AddComponent<ui::Joystick>();
     if (movement)
@@ -123,14 +135,15 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
                                              movement);
 
     // Attack, counter and special attack.
-    ui::UIButton& attack = Button(hudRoot, hud::kAttackButton, kBottomRight, {-260.0f, 250.0f},
-                                  {260.0f, 260.0f}, {0.95f, 0.35f, 0.2f, 1.0f}, "ATTACK");
-    ui::UIButton& counter = Button(hudRoot, hud::kCounterButton, kBottomRight, {-560.0f, 180.0f},
-                                   {200.0f, 200.0f}, {0.25f, 0.6f, 0.95f, 1.0f}, "COUNTER");
-    // Rests where ResetSpecialAttack puts it back: (150, 350) from the bottom centre.
+    ui::UIButton& attack = Button(hudRoot, hud::kAttackButton, kBottomRight, {-210.0f, 220.0f},
+                                  {250.0f, 250.0f}, {0.95f, 0.35f, 0.2f, 1.0f}, "ATTACK");
+    ui::UIButton& counter = Button(hudRoot, hud::kCounterButton, kBottomRight, {-480.0f, 150.0f},
+                                   {190.0f, 190.0f}, {0.25f, 0.6f, 0.95f, 1.0f}, "COUNTER");
+    // Above ATTACK, where ResetSpecialAttack puts it back.
     ui::UIButton& special =
-        Button(hudRoot, hud::kSpecialAttackButton, kBottomCentre, {150.0f, 350.0f},
-               {200.0f, 200.0f}, {1.0f, 0.8f, 0.1f, 1.0f}, "SPECIAL");
+        Button(hudRoot, hud::kSpecialAttackButton, kBottomRight, {-230.0f, 500.0f},
+               {190.0f, 190.0f}, {1.0f, 0.8f, 0.1f, 1.0f}, "SPECIAL");
+    hits->SpecialAttackRestPosition = ui::RectOf(special.gameObject()).anchoredPosition;
     special.interactable = false;
     special.gameObject().AddComponent<DimWhileDisabled>();
     ui::TweenAnimation* attention = special.gameObject().AddComponent<ui::TweenAnimation>();
@@ -154,16 +167,20 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
 
     // Meters and combo.
     SceneObject& specialMeter =
-        Element(hudRoot, "SpecialMeter", kBottomCentre, {150.0f, 490.0f}, {220.0f, 24.0f});
+        Element(hudRoot, "SpecialMeter", kBottomRight, {-230.0f, 630.0f}, {220.0f, 24.0f});
     AddImage(specialMeter, {0.0f, 0.0f, 0.0f, 0.5f});
     hits->SpecialAttackFillImage =
         &FilledImage(specialMeter, "Fill", {220.0f, 24.0f}, {1.0f, 0.8f, 0.1f, 1.0f}, 0.0f);
+    // The top row holds the pause, the health and the wallet; upright, the level bar, the
+    // clock and the final-blow meter move down a row to make room.
     SceneObject& lastHitMeter =
         Element(hudRoot, "FinalBlowMeter", kTopCentre, {0.0f, -150.0f}, {500.0f, 22.0f});
+    Oriented(lastHitMeter, {0.0f, -150.0f}, {0.0f, -300.0f});
     AddImage(lastHitMeter, {0.0f, 0.0f, 0.0f, 0.5f});
     hits->LastHitMeter =
         &FilledImage(lastHitMeter, "Fill", {500.0f, 22.0f}, {0.9f, 0.2f, 0.9f, 1.0f}, 0.0f);
-    SceneObject& combo = Element(hudRoot, "Combo", kTopRight, {-260.0f, -320.0f}, {300.0f, 160.0f});
+    SceneObject& combo = Element(hudRoot, "Combo", kTopRight, {-200.0f, -320.0f}, {300.0f, 160.0f});
+    Oriented(combo, {-200.0f, -320.0f}, {-200.0f, -430.0f});
     hits->ComboText = &Label(combo, "ComboText", "0", 120.0f);
     hits->ComboText->transform().localScale = hits->scaleZero;
     PopChangedDigits(*hits->ComboText);
@@ -171,13 +188,14 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
     // The level's clock under the level bar: started with the fight, stopped by the results.
     SceneObject& clock =
         Element(hudRoot, "LevelTimer", kTopCentre, {0.0f, -108.0f}, {200.0f, 48.0f});
+    Oriented(clock, {0.0f, -108.0f}, {0.0f, -258.0f});
     Timer* timer = clock.AddComponent<Timer>();
     timer->TimerText = &Label(clock, "Time", "00:00", 40.0f);
     refs.levelTimer = timer;
 
     // Health: indicator (0 → the level's hit points), bar frame and hearts.
     SceneObject& healthRoot =
-        Element(hudRoot, "Health", kTopLeft, {380.0f, -90.0f}, {400.0f, 110.0f});
+        Element(hudRoot, "Health", kTopLeft, {370.0f, -80.0f}, {340.0f, 110.0f});
     // The bar that grows with the health level sits on the shop's health panel (MenuContent);
     // this one only shows what is left of the level's hit points.
     SceneObject& bar =

@@ -150,12 +150,15 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     menu->CurrentView = &mainView;
     // The fight's controls and level bar belong to the fight's view: on the start menu, the
     // results and the pause panel they would only sit under other buttons.
-    for (const char* name : {"Hud", "LevelBar"})
-        if (SceneObject* hud = canvas.FindInChildren(name))
-            hud->transform().SetParent(&gameView.transform(), false);
+    SceneObject* hud = canvas.FindInChildren("Hud");
+    if (hud)
+        hud->transform().SetParent(&gameView.transform(), false);
 
     // Wallet, always on screen.
-    SceneObject& wallet = Element(canvas, "Wallet", kTopRight, {-220.0f, -80.0f}, {360.0f, 100.0f});
+    SceneObject& walletArea = ui::CreateElement(canvas, "WalletArea");
+    walletArea.AddComponent<ui::SafeArea>();
+    SceneObject& wallet =
+        Element(walletArea, "Wallet", kTopRight, {-200.0f, -80.0f}, {360.0f, 100.0f});
     AddImage(wallet, kPanel);
     AddImage(Element(wallet, "Coin", kCentre, {-130.0f, 0.0f}, {60.0f, 60.0f}), kGold);
     MoneyManager* money = wallet.AddComponent<MoneyManager>();
@@ -222,8 +225,8 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     }
 
     // The fight's own view: a pause control over the HUD.
-    ui::UIButton& pause = Button(gameView.gameObject(), menu::kPauseButton, kTopLeft,
-                                 {110.0f, -90.0f}, {140.0f, 100.0f}, kGrey, "II");
+    ui::UIButton& pause = Button(hud ? *hud : gameView.gameObject(), menu::kPauseButton, kTopLeft,
+                                 {100.0f, -80.0f}, {130.0f, 100.0f}, kGrey, "II");
     ui::UIButton& resume = Button(pauseView.gameObject(), menu::kResumeButton, kCentre,
                                   {0.0f, 0.0f}, {420.0f, 160.0f}, kGreen, "RESUME");
     if (refs.options.devTools) {
@@ -373,7 +376,7 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     coinBurst->maxParticles = 400;
     lc->CoinParticleSystem = coinBurst;
     SceneObject& attractor =
-        Element(canvas, "ParticleForce", kTopRight, {-350.0f, -80.0f}, {10.0f, 10.0f});
+        Element(walletArea, "ParticleForce", kTopRight, {-330.0f, -80.0f}, {10.0f, 10.0f});
     attractor.AddComponent<engine::ParticleForceField>();
     attractor.SetActive(false);
     lc->ParticleForce = &attractor;

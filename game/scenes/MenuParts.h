@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenFit.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIContainer.h"
@@ -61,14 +62,18 @@ inline ui::UIButton& Button(SceneObject& parent, const std::string& name, glm::v
 
 inline ui::UIView& View(SceneObject& canvas, const std::string& category, const std::string& name,
                         bool shown, glm::vec4 backdrop = {0, 0, 0, 0}) {
+    // The view's content keeps to the safe area; its backdrop still covers the screen.
     SceneObject& e = ui::CreateElement(canvas, category + name);
-    ui::RectOf(e).Stretch();
+    e.AddComponent<ui::SafeArea>();
     ui::UIView* view = e.AddComponent<ui::UIView>();
     view->category = category;
     view->name = name;
     view->startHidden = !shown;
-    if (backdrop.a > 0.0f)
-        AddImage(e, backdrop, true);
+    if (backdrop.a > 0.0f) {
+        SceneObject& back = ui::CreateElement(e, "Backdrop");
+        back.AddComponent<ui::SafeArea>()->bleed = true;
+        AddImage(back, backdrop, true);
+    }
     return *view;
 }
 

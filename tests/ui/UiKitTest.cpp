@@ -4,6 +4,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Progressor.h"
+#include "engine/ui/ScreenFit.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/TweenAnimation.h"
@@ -14,6 +15,8 @@
 #include "ui/UiTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace engine::ui;
 using engine::SceneObject;
@@ -56,6 +59,41 @@ TEST_F(UiKit, RectTransformFollowsAnchorsPivotScaleAndScreen) {
     // Half the reference resolution: everything halves.
     Screen::size = {960, 540};
     ExpectRect(c.worldRect(), {550, 290}, {575, 315});
+}
+
+TEST_F(UiKit, CanvasScalesToTheShorterSideAndSafeAreasKeepOutOfTheInsets) {
+    // Upright or sideways, a control keeps its size: the shorter side is always 1080 units.
+    const auto& c = *canvas->GetComponent<Canvas>();
+    for (glm::vec2 screen : {glm::vec2{720, 1280}, glm::vec2{1280, 720}, glm::vec2{2400, 1080}}) {
+        Screen::size = screen;
+        EXPECT_NEAR(std::min(c.size().x, c.size().y), 1080.0f, 1e-2f);
+    }
+    Screen::size = {1080, 2400};
+    Screen::safeInsets = {10, 60, 20, 110};
+    SceneObject& safe = CreateElement(*canvas, "safe");
+    safe.AddComponent<SafeArea>();
+    SceneObject& inner = CreateElement(safe, "inner");
+    inner.AddComponent<SafeArea>();  // already inside: no second inset
+    SceneObject& back = CreateElement(safe, "back");
+    back.AddComponent<SafeArea>()->bleed = true;
+    Frames(1);
+    ExpectRect(RectOf(safe).worldRect(), {10, 60}, {1060, 2290});
+    ExpectRect(RectOf(inner).worldRect(), {10, 60}, {1060, 2290});
+    ExpectRect(RectOf(back).worldRect(), {0, 0}, {1080, 2400});
+    Screen::safeInsets = glm::vec4{0.0f};
+}
+
+TEST_F(UiKit, OrientedPositionFollowsTheScreensShape) {
+    SceneObject& e = CreateElement(*canvas, "e");
+    auto* at = e.AddComponent<OrientedPosition>();
+    at->landscape = {0, -60};
+    at->portrait = {0, -200};
+    Screen::size = {720, 1280};
+    Frames(1);
+    EXPECT_EQ(RectOf(e).anchoredPosition, glm::vec2(0, -200));
+    Screen::size = {1280, 720};
+    Frames(1);
+    EXPECT_EQ(RectOf(e).anchoredPosition, glm::vec2(0, -60));
 }
 
 TEST_F(UiKit, TapsReachTheFrontmostVisibleInteractableButton) {

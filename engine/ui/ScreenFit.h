@@ -1,0 +1,31 @@
+#pragma once
+// Elements that follow the screen's shape: a rectangle kept inside the safe area, and a
+// position that changes when the phone is held upright.
+#include "engine/core/Component.h"
+
+#include <glm/vec2.hpp>
+
+namespace engine::ui {
+
+/// Stretches its element over the parent less the screen's safe insets (in canvas units),
+/// unless an enclosing element has done so already. `bleed` does the opposite: inside a safe
+/// element it grows back over the whole screen (a backdrop behind safe content).
+class SafeArea : public Component {
+public:
+    bool bleed = false;
+    void Awake() override { Apply(); }
+    void LateUpdate() override { Apply(); }
+    void Apply();
+};
+
+/// Holds its element at `landscape` on a wide screen and at `portrait` on a tall one.
+class OrientedPosition : public Component {
+public:
+    glm::vec2 landscape{0.0f};
+    glm::vec2 portrait{0.0f};
+    void Awake() override { Apply(); }
+    void LateUpdate() override { Apply(); }
+    void Apply();
+};
+
+}  // namespace engine::ui
