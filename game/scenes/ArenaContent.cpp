@@ -542,14 +542,14 @@ void BuildArenaHud(engine::Scene&, GameSceneRefs& refs) {
     // belongs with the fight's controls; upright it moves under the health and the wallet.
     engine::SceneObject* hud = canvas.FindInChildren("Hud");
     engine::SceneObject& bar =
-        engine::ui::CreateElement(hud ? *hud : canvas, "LevelBar", {560.0f, 36.0f});
+        engine::ui::CreateElement(hud ? *hud : canvas, "LevelBar", {500.0f, 36.0f});
     RectOf(bar).anchorMin = RectOf(bar).anchorMax = {0.5f, 1.0f};
     auto* oriented = bar.AddComponent<engine::ui::OrientedPosition>();
     oriented->landscape = {0.0f, -60.0f};
     oriented->portrait = {0.0f, -200.0f};
     oriented->Apply();
     bar.AddComponent<engine::ui::Image>()->color = {0.12f, 0.12f, 0.16f, 0.85f};
-    engine::SceneObject& fill = engine::ui::CreateElement(bar, "Fill", {552.0f, 28.0f});
+    engine::SceneObject& fill = engine::ui::CreateElement(bar, "Fill", {492.0f, 28.0f});
     auto* fillImage = fill.AddComponent<engine::ui::Image>();
     fillImage->type = engine::ui::ImageType::Filled;
     fillImage->color = {1.0f, 0.78f, 0.15f, 1.0f};
@@ -566,8 +566,8 @@ void BuildArenaHud(engine::Scene&, GameSceneRefs& refs) {
         text->fontSize = 56.0f;
         return text;
     };
-    refs.levelProgress->CurrentText = label("CurrentLevel", -330.0f);
-    refs.levelProgress->NextText = label("NextLevel", 330.0f);
+    refs.levelProgress->CurrentText = label("CurrentLevel", -300.0f);
+    refs.levelProgress->NextText = label("NextLevel", 300.0f);
     refs.levelProgress->progressor = progressor;
 
     // Warning flash when an enemy starts its attack; the director restarts it.

@@ -20,6 +20,8 @@
 #include "game/scenes/GameSceneRefs.h"
 #include "game/shell/Timer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace game {
@@ -101,6 +103,63 @@ private:
     ui::UIButton* button_ = nullptr;
     ui::Image* image_ = nullptr;
     glm::vec4 colour_{1.0f};
+};
+
+/// One heart per hit point of the level, in a row that fits the health panel; past a row's
+/// worth, each heart stands for an equal share. The row follows the level's hit points as
+/// upgrades and the health booster change them.
+class HeartRow : public engine::Component {
+public:
+    static constexpr int kMaxHearts = 8;
+    static constexpr float kSize = 76.0f;
+    static constexpr float kGap = 8.0f;
+
+    void Bind(PlayerHealth* health) { health_ = health; }
+    void Start() override { Refresh(); }
+    void LateUpdate() override { Refresh(); }
+
+    static int HeartCount(float hitPoints) {
+        return std::clamp(static_cast<int>(std::ceil(hitPoints - 1e-3f)), 1, kMaxHearts);
+    }
+
+private:
+    void Refresh() {
+        if (!health_)
+            return;
+        const float points =
+            health_->MaxHitPoints > 0.0f ? health_->MaxHitPoints : health_->HitPoints;
+        const int count = HeartCount(points);
+        if (count == shown_)
+            return;
+        shown_ = count;
+        const float width = ui::RectOf(gameObject()).sizeDelta.x;
+        const float size = std::min(
+            kSize, (width - kGap * static_cast<float>(count - 1)) / static_cast<float>(count));
+        const float step = size + kGap;
+        health_->AllHearts.clear();
+        health_->HeartsFill.clear();
+        for (int i = 0; i < kMaxHearts; ++i) {
+            SceneObject* heart = gameObject().FindInChildren("Heart" + std::to_string(i));
+            if (!heart)
+                continue;
+            const bool used = i < count;
+            heart->SetActive(used);
+            if (!used)
+                continue;
+            ui::RectTransform& r = ui::RectOf(*heart);
+            r.sizeDelta = {size, size};
+            r.anchoredPosition = {
+                (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * step,
+                -8.0f - 0.5f * size};
+            health_->AllHearts.push_back(heart);
+            if (SceneObject* fill = heart->FindInChildren("Fill"))
+                health_->HeartsFill.push_back(fill->GetComponent<ui::Image>());
+        }
+        health_->OnSliderChange();
+    }
+
+    PlayerHealth* health_ = nullptr;
+    int shown_ = 0;
 };
 
 }  // namespace
@@ -195,13 +254,13 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
 
     // Health: indicator (0 → the level's hit points), bar frame and hearts.
     SceneObject& healthRoot =
-        Element(hudRoot, "Health", kTopLeft, {370.0f, -80.0f}, {340.0f, 110.0f});
+        Element(hudRoot, "Health", kTopLeft, {400.0f, -80.0f}, {400.0f, 110.0f});
     // The bar that grows with the health level sits on the shop's health panel (MenuContent);
     // this one only shows what is left of the level's hit points.
     SceneObject& bar =
-        Element(healthRoot, "HitPointsBar", {0.5f, 0.0f}, {0.0f, 15.0f}, {320.0f, 25.0f});
+        Element(healthRoot, "HitPointsBar", {0.5f, 0.0f}, {0.0f, 15.0f}, {380.0f, 25.0f});
     AddImage(bar, {0.0f, 0.0f, 0.0f, 0.5f});
-    ui::Image& barFill = FilledImage(bar, "Fill", {320.0f, 25.0f}, {0.3f, 0.9f, 0.3f, 1.0f}, 0.0f);
+    ui::Image& barFill = FilledImage(bar, "Fill", {380.0f, 25.0f}, {0.3f, 0.9f, 0.3f, 1.0f}, 0.0f);
     ui::RectOf(barFill.gameObject()).Stretch();
     ui::Progressor* indicator = healthRoot.AddComponent<ui::Progressor>();
     indicator->fromValue = 0.0f;
@@ -213,17 +272,19 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
             health->OnSliderChange();
         },
         health);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < HeartRow::kMaxHearts; ++i) {
         const std::string name = "Heart" + std::to_string(i);
-        SceneObject& heart =
-            Element(healthRoot, name.c_str(), {0.5f, 1.0f},
-                    {-110.0f + 110.0f * static_cast<float>(i), -30.0f}, {90.0f, 80.0f});
-        AddImage(heart, {0.25f, 0.05f, 0.05f, 1.0f});
-        health->AllHearts.push_back(&heart);
-        ui::Image& fill =
-            FilledImage(heart, "Fill", {90.0f, 80.0f}, {0.95f, 0.15f, 0.2f, 1.0f}, 1.0f);
-        health->HeartsFill.push_back(&fill);
+        SceneObject& heart = Element(healthRoot, name.c_str(), {0.5f, 1.0f}, {0.0f, -36.0f},
+                                     {HeartRow::kSize, HeartRow::kSize});
+        AddImage(heart, {0.25f, 0.05f, 0.05f, 1.0f}).sprite = "rounded";
+        ui::Image& fill = FilledImage(heart, "Fill", {HeartRow::kSize, HeartRow::kSize},
+                                      {0.95f, 0.15f, 0.2f, 1.0f}, 1.0f);
+        fill.sprite = "rounded";
+        fill.fillMethod = ui::FillMethod::Vertical;
+        ui::RectOf(fill.gameObject()).Stretch();
+        heart.SetActive(false);
     }
+    healthRoot.AddComponent<HeartRow>()->Bind(health);
 
     // Revive offer: a countdown, accept for a rewarded ad, or decline.
     SceneObject& offer =

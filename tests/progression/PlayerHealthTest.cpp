@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Progressor.h"
 #include "engine/ui/UIContainer.h"
+#include "game/foundation/SaveSystem.h"
 #include "game/progression/LevelComplete.h"
 #include "player/FightFixture.h"
 
@@ -87,6 +88,33 @@ TEST_F(PlayerHealthTest, HeartsFollowTheHealthIndicator) {
     EXPECT_NEAR(health->HeartsFill[0]->fillAmount(), 1.0f, 1e-4f);
     EXPECT_NEAR(health->HeartsFill[1]->fillAmount(), 0.5f, 1e-3f);
     EXPECT_NEAR(health->HeartsFill[2]->fillAmount(), 0.0f, 1e-4f);
+}
+
+TEST_F(PlayerHealthTest, OneHeartShowsPerHitPointOfTheLevel) {
+    struct Case {
+        float saved;  // the health track's hit points
+        int boost;
+        int hearts;
+    };
+    // Past a row's worth each heart stands for an equal share.
+    const Case cases[] = {{3.0f, 1, 3}, {4.0f, 1, 4}, {4.0f, 2, 8}, {20.0f, 1, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.saved << " hit points, boost " << c.boost);
+        game::SaveSystem::Save("PlayerHitPoints", c.saved);
+        Begin(c.boost);
+        Frames(1);
+        ASSERT_EQ(health->HeartsFill.size(), static_cast<size_t>(c.hearts));
+        int shown = 0;
+        for (engine::SceneObject* heart : health->AllHearts)
+            shown += heart->activeInHierarchy() ? 1 : 0;
+        EXPECT_EQ(shown, c.hearts);
+        if (c.saved == 4.0f && c.boost == 1) {
+            combat->DamageEvent(1.0f);  // one of four: the last heart empties, no other
+            Seconds(0.6f);
+            EXPECT_NEAR(health->HeartsFill[2]->fillAmount(), 1.0f, 1e-3f);
+            EXPECT_NEAR(health->HeartsFill[3]->fillAmount(), 0.0f, 1e-3f);
+        }
+    }
 }
 
 TEST_F(PlayerHealthTest, LethalHitOffersAReviveThatKeepsThePreHitHealth) {
