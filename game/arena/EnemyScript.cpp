@@ -35,6 +35,8 @@ constexpr float kFallSpeed = 6.0f;
 // it steps aside.
 constexpr float kPathClearance = 1.3f;
 constexpr float kMakeRoomSpeed = 2.0f;
+// The charge the run animation is made for.
+constexpr float kBaseChargeSpeed = 5.0f;
 
 glm::vec3 NormalizedOrZero(const glm::vec3& v) {
     const float len = glm::length(v);
@@ -42,6 +44,15 @@ glm::vec3 NormalizedOrZero(const glm::vec3& v) {
 }
 
 }  // namespace
+
+void EnemyKindData::ApplyTo(EnemyScript& enemy) const {
+    enemy.health *= healthFactor;
+    enemy.damage *= damageFactor;
+    enemy.damageInce *= damageFactor;
+    enemy.windUpTime = windUpTime;
+    enemy.strikeReach = strikeReach;
+    enemy.chargeSpeed = chargeSpeed;
+}
 
 EnemyScript::EnemyScript() {
     RegisterOperation("HitEvent", [this] { HitEvent(); });
@@ -132,12 +143,14 @@ void EnemyScript::MoveEnemy(glm::vec3 direction) {
     const float dt = engine::Time::deltaTime;
     moveSpeed = 1.0f;
     if (direction == kForward)
-        moveSpeed = 5.0f;
+        moveSpeed = chargeSpeed;
     if (direction == kBack)
         moveSpeed = 2.0f;
 
+    // Scaled to the base charge, so a quicker kind's run plays faster than a jog.
     const float v = glm::length(NormalizedOrZero(characterController->velocity()));
-    animator->SetFloat("InputMagnitude", v * direction.z / (5.0f / moveSpeed), 0.2f, dt);
+    animator->SetFloat("InputMagnitude", v * direction.z / (kBaseChargeSpeed / moveSpeed), 0.2f,
+                       dt);
     const bool strafing = direction == kRight || direction == kLeft;
     animator->SetBool("Strafe", strafing);
     animator->SetFloat("StrafeDirection", NormalizedOrZero(direction).x, 0.2f, dt);
@@ -171,7 +184,7 @@ void EnemyScript::MoveEnemy(glm::vec3 direction) {
         move = NormalizedOrZero(move + MakeRoom());
     characterController->Move(move * moveSpeed * dt - glm::vec3{0.0f, fall, 0.0f});
 
-    if (isPreparingAttack && glm::distance(transform().position(), player) < 2.0f) {
+    if (isPreparingAttack && glm::distance(transform().position(), player) < strikeReach) {
         StopMoving();
         if (playerCombat->isCountering)
             PrepareAttack(false);
@@ -199,7 +212,7 @@ void EnemyScript::SetAttack() {
 
 engine::Routine EnemyScript::PrepareAttackSequence() {
     PrepareAttack(true);
-    co_await engine::WaitForSeconds{0.2f};
+    co_await engine::WaitForSeconds{windUpTime};
     moveDirection = kForward;
     isMoving = true;
     // A charge that cannot reach the player (a crowd in the way, the player out of reach)
@@ -234,7 +247,7 @@ void EnemyScript::Attack() {
 
 void EnemyScript::HitEvent() {
     if (!playerCombat->isCountering &&
-        glm::distance(transform().position(), PlayerPosition()) < 2.0f)
+        glm::distance(transform().position(), PlayerPosition()) < strikeReach)
         playerCombat->DamageEvent(damage);
     PrepareAttack(false);
 }

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "game/arena/EnemyKindData.h"
 
 #include <glm/glm.hpp>
 
@@ -33,6 +34,9 @@ public:
     glm::vec3 moveDirection{0.0f};
     float damage = 1.0f;
     float damageInce = 0.2f;
+    float windUpTime = 0.2f;
+    float strikeReach = 2.0f;
+    float chargeSpeed = 5.0f;
     bool isPreparingAttack = false;
     bool isMoving = false;
     bool isRetreating = false;

@@ -33,6 +33,7 @@
 #include "game/arena/Rotate.h"
 #include "game/content/BrawlerClips.h"
 #include "game/player/HitEffect.h"
+#include "game/scenes/GameConfig.h"
 #include "game/scenes/GameSceneRefs.h"
 #include "game/scenes/Layers.h"
 
@@ -144,7 +145,8 @@ HitEffect& EnemyHitFlash() {
     return flash;
 }
 
-void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy) {
+void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy,
+                const EnemyKindData& data = {}) {
     const EnemyLook& look = kLooks[static_cast<int>(kind)];
     root.tag = "Enemy";
     root.layer = layers::kEnemy;
@@ -201,6 +203,7 @@ void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy) {
 
     auto* enemy = root.AddComponent<EnemyScript>();
     enemy->isDummy = dummy;
+    data.ApplyTo(*enemy);
     enemy->counterParticle = cue;
     enemy->rb = ragdoll->mainBody();
     // Every blow it takes flashes its body white-hot for a moment.
@@ -375,9 +378,9 @@ void DressFloors(engine::SceneObject& floors, float height) {
 
 }  // namespace
 
-engine::Prefab EnemyTemplate(EnemyKind kind) {
+engine::Prefab EnemyTemplate(EnemyKind kind, const EnemyKindData& data) {
     return {kEnemyNames[static_cast<int>(kind)],
-            [kind](engine::SceneObject& root) { BuildEnemy(root, kind, false); }};
+            [kind, data](engine::SceneObject& root) { BuildEnemy(root, kind, false, data); }};
 }
 
 engine::Prefab DummyTemplate() {
@@ -389,11 +392,15 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
 
     engine::SceneObject& arenas = scene.CreateObject("Arenas");
     std::vector<engine::SceneObject*> variants;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kArenaVariantCount; ++i) {
         engine::SceneObject& arena = arenas.CreateChild("Arena" + std::to_string(i));
         BuildArena(arena, i);
         variants.push_back(&arena);
     }
+    // The campaign's order: a variant may come round again.
+    std::vector<engine::SceneObject*> arenaList;
+    for (int v : refs.config.ArenaOrder)
+        arenaList.push_back(variants[static_cast<size_t>(v)]);
 
     // The column of multiplier floors; the last enemy's death moves it under the body.
     engine::SceneObject& floors = scene.CreateObject("Floors");
@@ -421,16 +428,14 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
     roster->data.NPC_Type = refs.config.NPC_Type;
     refs.levelData = &roster->data;
     EnemyManager* m = director.AddComponent<EnemyManager>();
-    m->EnemyPunch = EnemyTemplate(EnemyKind::Punch);
-    m->EnemyClub = EnemyTemplate(EnemyKind::Club);
-    m->EnemyBoss = EnemyTemplate(EnemyKind::Heavy);
-    m->EnemyAxe = EnemyTemplate(EnemyKind::Axe);
-    m->EnemyHammer = EnemyTemplate(EnemyKind::Hammer);
-    m->EnemySpear = EnemyTemplate(EnemyKind::Spear);
-    m->EnemyStaff = EnemyTemplate(EnemyKind::Staff);
-    m->EnemySword = EnemyTemplate(EnemyKind::Sword);
+    engine::Prefab* templates[] = {&m->EnemyPunch,  &m->EnemyClub,  &m->EnemyBoss,  &m->EnemyAxe,
+                                   &m->EnemyHammer, &m->EnemySpear, &m->EnemyStaff, &m->EnemySword};
+    static_assert(std::size(templates) == kEnemyKindCount);
+    for (int k = 0; k < kEnemyKindCount; ++k)
+        *templates[k] = EnemyTemplate(static_cast<EnemyKind>(k),
+                                      refs.config.EnemyKinds[static_cast<size_t>(k)]);
     m->levelData = refs.levelData;
-    m->allArenas = variants;
+    m->allArenas = arenaList;
     m->ArenaChangeRate = refs.config.ArenaChangeRate;
     m->EnemyWaitTime = refs.config.EnemyWaitTime;
     m->Floors = &floors.transform();

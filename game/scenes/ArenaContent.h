@@ -1,4 +1,5 @@
 #pragma once
+#include "game/arena/EnemyKindData.h"
 #include "game/arena/LevelData.h"
 
 #include "engine/core/Component.h"
@@ -32,8 +33,8 @@ public:
 /// Kinds of enemy template, in the director's order.
 enum class EnemyKind { Punch, Club, Heavy, Axe, Hammer, Spear, Staff, Sword, Count };
 
-/// The template of one enemy kind.
-engine::Prefab EnemyTemplate(EnemyKind kind);
+/// The template of one enemy kind, fighting as `data` says.
+engine::Prefab EnemyTemplate(EnemyKind kind, const EnemyKindData& data);
 /// A practice dummy: never moves, never attacks.
 engine::Prefab DummyTemplate();
 

@@ -10,7 +10,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <variant>
 
@@ -50,6 +52,103 @@ const Field kFields[] = {
     {"CombatScript", "attackCooldown", &GameConfig::attackCooldown, 0.4, 5},
     {"HitManager", "HitsToFill", &GameConfig::HitsToFill, 1, 1000},
 };
+
+struct KindField {
+    const char* name;
+    float EnemyKindData::*member;
+    double minimum;
+    double maximum;
+};
+
+// The ranges keep every kind playable: a strike that reaches the player, a charge that
+// arrives within the charge's time limit, a wind-up short enough to be a fight.
+const KindField kKindFields[] = {
+    {"healthFactor", &EnemyKindData::healthFactor, 0.1, 10},
+    {"damageFactor", &EnemyKindData::damageFactor, 0.1, 10},
+    {"windUpTime", &EnemyKindData::windUpTime, 0, 2},
+    // Below the 4 units a retreat backs off to, or the enemy would strike from its retreat.
+    {"strikeReach", &EnemyKindData::strikeReach, 1, 3.5},
+    {"chargeSpeed", &EnemyKindData::chargeSpeed, 2.5, 15},
+};
+
+constexpr const char* kKindsGroup = "EnemyKinds";
+constexpr const char* kArenaOrderField = "ArenaOrder";
+
+/// The per-kind data of `doc` into `out`; the error names the kind and the field.
+std::optional<std::string> ReadKinds(const nlohmann::json& doc, bool requireAll,
+                                     std::array<EnemyKindData, kEnemyKindCount>& out) {
+    const auto group = doc.find(kKindsGroup);
+    if (group == doc.end())
+        return requireAll
+                   ? std::optional<std::string>(fmt::format("field \"{}\" is missing", kKindsGroup))
+                   : std::nullopt;
+    if (!group->is_object())
+        return fmt::format("field \"{}\" must be an object", kKindsGroup);
+    for (const auto& [name, value] : group->items())
+        if (std::find_if(kEnemyKindNames.begin(), kEnemyKindNames.end(),
+                         [&](const char* k) { return name == k; }) == kEnemyKindNames.end())
+            return fmt::format(
+                "field \"{}.{}\" is not a kind of enemy (Punch, Club, Heavy, Axe, "
+                "Hammer, Spear, Staff, Sword)",
+                kKindsGroup, name);
+    for (size_t k = 0; k < kEnemyKindNames.size(); ++k) {
+        const auto kind = group->find(kEnemyKindNames[k]);
+        if (kind == group->end()) {
+            if (requireAll)
+                return fmt::format("field \"{}.{}\" is missing", kKindsGroup, kEnemyKindNames[k]);
+            continue;
+        }
+        if (!kind->is_object())
+            return fmt::format("field \"{}.{}\" must be an object", kKindsGroup,
+                               kEnemyKindNames[k]);
+        for (const auto& [name, value] : kind->items())
+            if (std::find_if(std::begin(kKindFields), std::end(kKindFields),
+                             [&](const KindField& f) { return name == f.name; }) ==
+                std::end(kKindFields))
+                return fmt::format(
+                    "field \"{}.{}.{}\" is not a field of a kind (healthFactor, "
+                    "damageFactor, windUpTime, strikeReach, chargeSpeed)",
+                    kKindsGroup, kEnemyKindNames[k], name);
+        for (const KindField& f : kKindFields) {
+            const std::string path =
+                fmt::format("{}.{}.{}", kKindsGroup, kEnemyKindNames[k], f.name);
+            const auto v = kind->find(f.name);
+            if (v == kind->end()) {
+                if (requireAll)
+                    return fmt::format("field \"{}\" is missing", path);
+                continue;
+            }
+            if (auto expected = engine::json::Read(*v, out[k].*f.member, {f.minimum, f.maximum}))
+                return fmt::format("field \"{}\" must be {}", path, *expected);
+        }
+    }
+    return std::nullopt;
+}
+
+/// The arena list: one variant number per entry, at least one entry.
+std::optional<std::string> ReadArenaOrder(const nlohmann::json& doc, bool requireAll,
+                                          std::vector<int>& out) {
+    const auto group = doc.find("EnemyManager");
+    const std::string path = fmt::format("EnemyManager.{}", kArenaOrderField);
+    if (group == doc.end() || !group->is_object() || !group->contains(kArenaOrderField))
+        return requireAll ? std::optional<std::string>(fmt::format("field \"{}\" is missing", path))
+                          : std::nullopt;
+    const nlohmann::json& v = (*group)[kArenaOrderField];
+    const std::string expected =
+        fmt::format("field \"{}\" must be an array of 1 to 1000 arena numbers, each from 0 to {}",
+                    path, kArenaVariantCount - 1);
+    if (!v.is_array() || v.empty() || v.size() > 1000)
+        return expected;
+    std::vector<int> order;
+    for (const nlohmann::json& entry : v) {
+        int32_t arena = 0;
+        if (engine::json::Read(entry, arena, {0, kArenaVariantCount - 1}))
+            return expected;
+        order.push_back(arena);
+    }
+    out = order;
+    return std::nullopt;
+}
 
 /// Stores `v` into the member; returns what was expected when the kind or range is wrong.
 std::optional<std::string> Assign(const nlohmann::json& v, const Field& field, GameConfig& out) {
@@ -121,6 +220,14 @@ bool GameConfig::Read(const std::string& path, bool requireAll, GameConfig& out,
             return false;
         }
     }
+    if (auto problem = ReadKinds(doc, requireAll, next.EnemyKinds)) {
+        error = fmt::format("config: {}: {}", path, *problem);
+        return false;
+    }
+    if (auto problem = ReadArenaOrder(doc, requireAll, next.ArenaOrder)) {
+        error = fmt::format("config: {}: {}", path, *problem);
+        return false;
+    }
     // A level's total sizes the director's enemy table: beyond the limit a level cannot be
     // built or played to its end.
     LevelData roster;
@@ -156,6 +263,10 @@ std::string GameConfig::Canonical() const {
                     doc[f.group][f.name] = this->*ptr;
             },
             f.member);
+    doc["EnemyManager"][kArenaOrderField] = ArenaOrder;
+    for (size_t k = 0; k < EnemyKinds.size(); ++k)
+        for (const KindField& f : kKindFields)
+            doc[kKindsGroup][kEnemyKindNames[k]][f.name] = EnemyKinds[k].*f.member;
     return doc.dump();
 }
 

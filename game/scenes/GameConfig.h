@@ -2,12 +2,18 @@
 // Editor data of the game scene: the tunables that the scene sets on its components, read from
 // assets/config/game.json. Adding a value = a member here + one entry in the table of
 // GameConfig.cpp + the value in the shipped file.
+#include "game/arena/EnemyKindData.h"
+
 #include <glm/glm.hpp>
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace game {
+
+/// The arena variants the scene builds (dojo, street, beach, lava pit).
+inline constexpr int kArenaVariantCount = 4;
 
 struct GameConfig {
     // LevelData
@@ -16,6 +22,11 @@ struct GameConfig {
     // EnemyManager
     float EnemyWaitTime = 5.0f;
     int ArenaChangeRate = 1;
+    /// The director's arena list as variant numbers: entry a is shown for the levels that
+    /// ArenaChangeRate maps to a. A variant may come back later in the list.
+    std::vector<int> ArenaOrder{0, 1, 2, 3};
+    // EnemyKinds, in kEnemyKindNames order
+    std::array<EnemyKindData, kEnemyKindCount> EnemyKinds{};
     // EnemyHealthUI
     glm::vec3 HealthBarOffset{0.0f, 2.4f, 0.0f};
     // CreateFloors

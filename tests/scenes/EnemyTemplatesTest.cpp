@@ -35,7 +35,7 @@ TEST_F(EnemyTemplatesTest, EveryKindIsAFightReadyFigureOfItsOwnLook) {
         engine::Transform* line = &scene.CreateObject("Line").transform();
         for (int k = 0; k < static_cast<int>(game::EnemyKind::Count); ++k)
             figures.push_back(
-                &engine::Instantiate(game::EnemyTemplate(static_cast<game::EnemyKind>(k)),
+                &engine::Instantiate(game::EnemyTemplate(static_cast<game::EnemyKind>(k), {}),
                                      {2.0f * k, 0, 0}, {1, 0, 0, 0}, line));
         figures.push_back(
             &engine::Instantiate(game::DummyTemplate(), {-3, 0, 0}, {1, 0, 0, 0}, line));

@@ -1,9 +1,13 @@
 #include "game/scenes/GameConfig.h"
 
+#include "game/arena/LevelData.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <vector>
 
 namespace game {
 namespace {
@@ -20,17 +24,107 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
+    /// `text` as an override file is refused with `expected` after "config: <path>: ", and
+    /// changes no value.
+    void ExpectRefused(const std::string& text, const std::string& expected) {
+        SCOPED_TRACE(text);
+        const std::string path = Write(text);
+        GameConfig config;
+        std::string error;
+        EXPECT_FALSE(GameConfig::Read(path, false, config, error));
+        EXPECT_EQ(error, "config: " + path + ": " + expected);
+        EXPECT_EQ(config.Canonical(), GameConfig{}.Canonical());
+    }
 };
 
-TEST_F(GameConfigFile, ShippedFileHoldsEveryFieldAndTheDefaultRoster) {
+TEST_F(GameConfigFile, ShippedCampaignIsSoundAndShowsEveryKindAndArena) {
     GameConfig config;
-    config.EnemyWaitTime = -1.0f;
     std::string error;
     ASSERT_TRUE(GameConfig::Read(GameConfig::ShippedPath(), true, config, error)) << error;
-    EXPECT_EQ(config.NPC_Spawn, "3,5,4,6");
-    EXPECT_EQ(config.NPC_Type, "12,13,23,123");
-    EXPECT_FLOAT_EQ(config.EnemyWaitTime, 5.0f);
-    EXPECT_EQ(config.ArenaChangeRate, 1);
+    EXPECT_EQ(RosterProblems(config), std::vector<std::string>{});
+    LevelData roster;
+    roster.NPC_Spawn = config.NPC_Spawn;
+    roster.NPC_Type = config.NPC_Type;
+    roster.getLevelData(1);
+    const int levels = static_cast<int>(roster.enemyData.size());
+    EXPECT_GE(levels, 40);
+
+    // Kinds come in one or two at a time: no level brings more than two new ones.
+    std::set<int> seen;
+    for (int level = 1; level <= levels; ++level) {
+        const EnemyData d = roster.getLevelData(level);
+        const int32_t counts[] = {d.PunchEnemies, d.ClubEnemies, d.HeaveyEnemies, d.Axe,
+                                  d.Hammer,       d.Spear,       d.Staff,         d.Sword};
+        int fresh = 0;
+        for (int k = 0; k < kEnemyKindCount; ++k)
+            if (counts[k] > 0 && seen.insert(k).second)
+                ++fresh;
+        EXPECT_LE(fresh, 2) << "level " << level;
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kEnemyKindCount));
+
+    // The director's arena for each level: every variant is shown, level 1 shows the dojo,
+    // and each stretch lasts a few levels.
+    const auto arenaOf = [&](int level) {
+        const size_t a = std::min(static_cast<size_t>(level / config.ArenaChangeRate),
+                                  config.ArenaOrder.size() - 1);
+        return config.ArenaOrder[a];
+    };
+    EXPECT_EQ(arenaOf(1), 0);
+    std::set<int> arenas;
+    int run = 1;
+    for (int level = 1; level <= levels; ++level) {
+        arenas.insert(arenaOf(level));
+        if (level > 1 && arenaOf(level) != arenaOf(level - 1)) {
+            EXPECT_GE(run, 3) << "the arena before level " << level;
+            run = 0;
+        }
+        ++run;
+    }
+    EXPECT_EQ(arenas.size(), static_cast<size_t>(kArenaVariantCount));
+}
+
+TEST_F(GameConfigFile, KindDataAndArenaOrderAreCheckedNamingKindAndField) {
+    struct Case {
+        const char* text;
+        const char* expected;  // after "config: <path>: "
+    };
+    const Case cases[] = {
+        {R"({"EnemyKinds": {"Spear": {"strikeReach": 9}}})",
+         "field \"EnemyKinds.Spear.strikeReach\" must be a number from 1 to 3.5"},
+        {R"({"EnemyKinds": {"Heavy": {"healthFactor": "big"}}})",
+         "field \"EnemyKinds.Heavy.healthFactor\" must be a number"},
+        {R"({"EnemyKinds": {"Sword": {"chargeSpeed": 0}}})",
+         "field \"EnemyKinds.Sword.chargeSpeed\" must be a number from 2.5 to 15"},
+        {R"({"EnemyKinds": {"Staff": {"windUpTime": -0.1}}})",
+         "field \"EnemyKinds.Staff.windUpTime\" must be a number from 0 to 2"},
+        {R"({"EnemyKinds": {"Club": {"damageFactor": 0}}})",
+         "field \"EnemyKinds.Club.damageFactor\" must be a number from 0.1 to 10"},
+        {R"({"EnemyKinds": {"Spaer": {}}})",
+         "field \"EnemyKinds.Spaer\" is not a kind of enemy (Punch, Club, Heavy, Axe, Hammer, "
+         "Spear, Staff, Sword)"},
+        {R"({"EnemyKinds": {"Axe": {"reach": 2}}})",
+         "field \"EnemyKinds.Axe.reach\" is not a field of a kind (healthFactor, damageFactor, "
+         "windUpTime, strikeReach, chargeSpeed)"},
+        {R"({"EnemyKinds": {"Axe": 2}})", "field \"EnemyKinds.Axe\" must be an object"},
+        {R"({"EnemyKinds": []})", "field \"EnemyKinds\" must be an object"},
+        {R"({"EnemyManager": {"ArenaOrder": [0, 4]}})",
+         "field \"EnemyManager.ArenaOrder\" must be an array of 1 to 1000 arena numbers, each "
+         "from 0 to 3"},
+        {R"({"EnemyManager": {"ArenaOrder": []}})",
+         "field \"EnemyManager.ArenaOrder\" must be an array of 1 to 1000 arena numbers, each "
+         "from 0 to 3"},
+    };
+    for (const Case& c : cases)
+        ExpectRefused(c.text, c.expected);
+    // The shipped file must name every field of every kind.
+    GameConfig config;
+    std::string error;
+    const std::string partial = Write(R"({"EnemyKinds": {"Punch": {"healthFactor": 2}}})");
+    ASSERT_TRUE(GameConfig::Read(partial, false, config, error)) << error;
+    EXPECT_FLOAT_EQ(config.EnemyKinds[0].healthFactor, 2.0f);
+    EXPECT_FLOAT_EQ(config.EnemyKinds[0].strikeReach, 2.0f);
+    EXPECT_FALSE(GameConfig::Read(partial, true, config, error));
 }
 
 TEST_F(GameConfigFile, OverrideKeepsAbsentFields) {
@@ -39,8 +133,11 @@ TEST_F(GameConfigFile, OverrideKeepsAbsentFields) {
     std::string error;
     ASSERT_TRUE(GameConfig::Load(path, config, error)) << error;
     EXPECT_EQ(config.NPC_Spawn, "8");
-    EXPECT_EQ(config.NPC_Type, "12,13,23,123");
-    EXPECT_FLOAT_EQ(config.EnemyWaitTime, 5.0f);
+    GameConfig shipped;
+    ASSERT_TRUE(GameConfig::Read(GameConfig::ShippedPath(), true, shipped, error)) << error;
+    EXPECT_EQ(config.NPC_Type, shipped.NPC_Type);
+    EXPECT_FLOAT_EQ(config.EnemyWaitTime, shipped.EnemyWaitTime);
+    EXPECT_EQ(config.EnemyKinds, shipped.EnemyKinds);
 }
 
 TEST_F(GameConfigFile, EveryNumberOutsideItsRangeIsRefusedNamingTheField) {
@@ -77,14 +174,8 @@ TEST_F(GameConfigFile, EveryNumberOutsideItsRangeIsRefusedNamingTheField) {
          "field \"EnemyHealthUI.PosOffset\" must be an array of three numbers, each from -10 to "
          "10"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const std::string path = Write(c.text);
-        GameConfig config;
-        std::string error;
-        EXPECT_FALSE(GameConfig::Read(path, false, config, error));
-        EXPECT_EQ(error, "config: " + path + ": " + c.expected);
-    }
+    for (const Case& c : cases)
+        ExpectRefused(c.text, c.expected);
     // The edges are in range, and the bench's biggest roster loads.
     for (const char* text : {R"({"LevelData": {"NPC_Spawn": "256", "NPC_Type": "12345678"},
               "CreateFloors": {"NoOfFloors": 100}, "CombatScript": {"attackCooldown": 0.4}})"}) {

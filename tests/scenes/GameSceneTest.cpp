@@ -25,6 +25,7 @@
 #include "game/player/ParticleSystemScript.h"
 #include "game/progression/PlayerHealth.h"
 #include "game/scenes/ArenaContent.h"
+#include "game/scenes/GameConfig.h"
 
 #include <algorithm>
 #include <string>
@@ -35,6 +36,22 @@ namespace {
 class GameSceneTest : public testing_support::SceneFixture {
 protected:
     game::EnemyManager* director = nullptr;
+    // The scene's own behaviour, on the built-in editor data (the four-level roster, one
+    // arena per level, every kind alike): the shipped campaign is retuned often.
+    void SetUp() override {
+        SceneFixture::SetUp();
+        game::GameConfig::SetCurrent(game::GameConfig{});
+    }
+    void TearDown() override {
+        game::GameConfig::SetCurrent(Shipped());
+        SceneFixture::TearDown();
+    }
+    static game::GameConfig Shipped() {
+        game::GameConfig shipped;
+        std::string error;
+        EXPECT_TRUE(game::GameConfig::Load("", shipped, error)) << error;
+        return shipped;
+    }
     void Open(int level) {
         game::SaveSystem::Save("Level", level);
         LoadScene([](engine::Scene& s) { game::BuildGameScene(s); });
@@ -259,6 +276,108 @@ TEST_F(GameSceneTest, LevelOneIsFoughtAndWonOnce) {
     Seconds(4.0f);
     EXPECT_FALSE(combat->LastHit);
     EXPECT_EQ(won, 1);
+}
+
+TEST_F(GameSceneTest, EachKindFightsWithItsOwnEditorData) {
+    // Distinct values per kind, so a kind given another's data shows.
+    game::GameConfig config;
+    config.NPC_Spawn = "8";
+    config.NPC_Type = "12345678";
+    for (int k = 0; k < game::kEnemyKindCount; ++k) {
+        const float f = static_cast<float>(k);
+        config.EnemyKinds[static_cast<size_t>(k)] = {.healthFactor = 1.0f + f,
+                                                     .damageFactor = 1.0f + 0.5f * f,
+                                                     .windUpTime = 0.1f * f,
+                                                     .strikeReach = 1.5f + 0.25f * f,
+                                                     .chargeSpeed = 3.0f + f};
+    }
+    game::GameConfig::SetCurrent(config);
+    struct Row {
+        const char* name;
+        float health1, damage1, health10, damage10, reach, windUp;
+    };
+    // health = 3 × factor × level; damage = (1 + 0.2 × level) × factor.
+    const Row table[] = {
+        {"EnemyPunch", 3, 1.2f, 30, 3, 1.5f, 0},
+        {"EnemyClub", 6, 1.8f, 60, 4.5f, 1.75f, 0.1f},
+        {"EnemyBoss", 9, 2.4f, 90, 6, 2, 0.2f},
+        {"EnemyAxe", 12, 3, 120, 7.5f, 2.25f, 0.3f},
+        {"EnemyHammer", 15, 3.6f, 150, 9, 2.5f, 0.4f},
+        {"EnemySpear", 18, 4.2f, 180, 10.5f, 2.75f, 0.5f},
+        {"EnemyStaff", 21, 4.8f, 210, 12, 3, 0.6f},
+        {"EnemySword", 24, 5.4f, 240, 13.5f, 3.25f, 0.7f},
+    };
+    for (int level : {1, 10}) {
+        SCOPED_TRACE(level);
+        Open(level);
+        director->StartAI();
+        Seconds(0.2f);  // the level scaling runs 0.1 s after the spawn
+        ASSERT_EQ(director->allEnemies.size(), 8u);
+        for (int k = 0; k < 8; ++k) {
+            const Row& row = table[k];
+            game::EnemyScript* e = director->allEnemies[static_cast<size_t>(k)].enemyScript;
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(e->gameObject().name, row.name);
+            EXPECT_NEAR(e->totalHealth, level == 1 ? row.health1 : row.health10, 1e-4f);
+            EXPECT_NEAR(e->damage, level == 1 ? row.damage1 : row.damage10, 1e-4f);
+            EXPECT_FLOAT_EQ(e->strikeReach, row.reach);
+            EXPECT_FLOAT_EQ(e->windUpTime, row.windUp);
+            EXPECT_FLOAT_EQ(e->chargeSpeed, 3.0f + static_cast<float>(k));
+        }
+    }
+}
+
+TEST_F(GameSceneTest, AShippedSpearStrikesFromFartherThanAFist) {
+    const game::GameConfig shipped = Shipped();
+    const auto& kinds = shipped.EnemyKinds;
+    const float fist = kinds[0].strikeReach;
+    const float spear = kinds[5].strikeReach;
+    for (const game::EnemyKindData& k : kinds)
+        EXPECT_LE(k.strikeReach, spear);  // the longest reach of all
+    game::GameConfig config;
+    config.NPC_Spawn = "2";
+    config.NPC_Type = "16";
+    config.EnemyKinds = kinds;
+    game::GameConfig::SetCurrent(config);
+    struct Strike {
+        float stoppedAt = 0.0f;
+        int hurt = 0;
+    };
+    // Each charges alone at a player standing still, then strikes at a player who stands just
+    // beyond the fist's reach.
+    auto strike = [&](int slot) {
+        Open(1);
+        director->StartAI();
+        director->StopAllRoutines();
+        game::PlayerHealth::Instance->PlayerHealthOnStart();
+        game::PlayerHealth::Instance->HitPoints = 100.0f;
+        Seconds(0.2f);
+        game::EnemyScript* e = director->allEnemies[static_cast<size_t>(slot)].enemyScript;
+        game::CombatScript* player = game::CombatScript::Instance;
+        Strike out;
+        player->OnDmage.AddListener([&out] { ++out.hurt; });
+        e->SetAttack();
+        for (int f = 0; f < 120 && e->moveDirection != glm::vec3{0, 0, 1}; ++f)
+            Frames(1);  // the wind-up
+        for (int f = 0; f < 120 && e->isMoving; ++f)
+            Frames(1);  // the charge
+        out.stoppedAt = glm::distance(e->transform().position(), player->transform().position());
+        e->StopAllRoutines();
+        const glm::vec3 away =
+            glm::normalize(player->transform().position() - e->transform().position()) *
+            (fist + 0.5f * (spear - fist));
+        player->transform().SetPosition(e->transform().position() + away);
+        e->isPreparingAttack = true;
+        e->HitEvent();
+        return out;
+    };
+    const Strike punch = strike(0);
+    const Strike thrust = strike(1);
+    EXPECT_LT(punch.stoppedAt, fist);
+    EXPECT_GT(thrust.stoppedAt, fist);
+    EXPECT_LT(thrust.stoppedAt, spear);
+    EXPECT_EQ(punch.hurt, 0);
+    EXPECT_EQ(thrust.hurt, 1);
 }
 
 }  // namespace

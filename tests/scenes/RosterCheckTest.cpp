@@ -15,7 +15,7 @@ namespace {
 using testing_support::ProgramRun;
 using testing_support::RingBrawl;
 
-TEST(CheckRoster, DefaultRosterPasses) {
+TEST(CheckRoster, ShippedCampaignPasses) {
     const ProgramRun run = RingBrawl("--check-roster");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "roster: ok\n");
