@@ -54,9 +54,11 @@ engine::Material* Paint(const std::string& name, glm::vec4 color, glm::vec4 glow
     return m;
 }
 
+}  // namespace
+
 engine::MeshRenderer& Shape(engine::SceneObject& parent, const std::string& name,
                             engine::MeshPrimitive primitive, glm::vec3 position, glm::vec3 size,
-                            engine::Material* material, glm::vec3 eulerDegrees = glm::vec3{0.0f}) {
+                            engine::Material* material, glm::vec3 eulerDegrees) {
     engine::SceneObject& o = parent.CreateChild(name);
     o.transform().localPosition = position;
     o.transform().localRotation = engine::EulerToQuat(eulerDegrees);
@@ -66,6 +68,8 @@ engine::MeshRenderer& Shape(engine::SceneObject& parent, const std::string& name
     r->SetSharedMaterial(material);
     return *r;
 }
+
+namespace {
 
 /// Points on a circle of `radius`, `count` of them, starting at `phaseDegrees`.
 glm::vec3 OnCircle(float radius, int i, int count, float phaseDegrees = 0.0f) {
@@ -533,6 +537,7 @@ void WorldLabelPins::LateUpdate() {
                 pin.rect->sizeDelta = {px * 4.0f, px * 1.3f};
                 pin.screen->fontSize = px;
                 pin.screen->text = pin.world->text;
+                pin.screen->color = pin.world->color;  // a label may fade
             }
         }
         pin.screen->SetEnabled(show);

@@ -3,7 +3,11 @@
 #include "game/arena/LevelData.h"
 
 #include "engine/core/Component.h"
+#include "engine/render/MeshRenderer.h"
 
+#include <glm/glm.hpp>
+
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -37,6 +41,11 @@ enum class EnemyKind { Punch, Club, Heavy, Axe, Hammer, Spear, Staff, Sword, Cou
 engine::Prefab EnemyTemplate(EnemyKind kind, const EnemyKindData& data);
 /// A practice dummy: never moves, never attacks.
 engine::Prefab DummyTemplate();
+
+/// A child of `parent` drawing one primitive at a local position, size and turn.
+engine::MeshRenderer& Shape(engine::SceneObject& parent, const std::string& name,
+                            engine::MeshPrimitive primitive, glm::vec3 position, glm::vec3 size,
+                            engine::Material* material, glm::vec3 eulerDegrees = glm::vec3{0.0f});
 
 /// Arenas, the floor column, the level counter, the director with its templates and roster,
 /// the floating enemy health bar.

@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/arena/LevelProgress.h"
 #include "game/scenes/ArenaContent.h"
+#include "game/scenes/FightCues.h"
 #include "game/scenes/GameSceneRefs.h"
 #include "game/scenes/GrassContent.h"
 #include "game/scenes/HudContent.h"
@@ -48,6 +49,7 @@ void BuildGameScene(engine::Scene& scene, const SceneOptions& options) {
     WireArena(refs);
     BuildGrassContent(scene, refs);
     BuildMenuContent(scene, refs);
+    BuildFightCues(scene, refs);
     SaveWarning::Build(*refs.canvas);
     BuildPromoContent(scene, refs);
 }

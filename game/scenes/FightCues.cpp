@@ -1,0 +1,419 @@
+#include "game/scenes/FightCues.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraTargetGroup.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "game/arena/EnemyManager.h"
+#include "game/arena/EnemyScript.h"
+#include "game/player/CombatScript.h"
+#include "game/progression/HitManager.h"
+#include "game/progression/PlayerHealth.h"
+#include "game/scenes/ArenaContent.h"
+#include "game/scenes/GameSceneRefs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace game {
+
+namespace {
+
+engine::Material* Glow(const std::string& name, glm::vec4 color) {
+    // Unlit and without ink: a cue reads the same in every arena's light.
+    engine::Material* m = engine::Material::Shared("cues/" + name);
+    m->SetColor(color);
+    m->SetColor(engine::Material::kEmissionColor, glm::vec4{glm::vec3(color) * 0.6f, 1.0f});
+    m->SetFloat("_Unlit", 1.0f);
+    m->SetFloat("_NoOutline", 1.0f);
+    return m;
+}
+
+engine::MeshRenderer& Piece(engine::SceneObject& parent, const char* name,
+                            engine::MeshPrimitive primitive, glm::vec3 position, glm::vec3 size,
+                            engine::Material* material, glm::vec3 euler = glm::vec3{0.0f}) {
+    engine::MeshRenderer& r = Shape(parent, name, primitive, position, size, material, euler);
+    r.castShadows = false;
+    return r;
+}
+
+constexpr float kRingRadius = 0.95f;
+constexpr int kRingSegments = 14;
+constexpr float kPointerAboveHead = 0.55f;
+
+float HeightOf(const EnemyScript& e) {
+    const auto* mover = e.gameObject().GetComponent<engine::CharacterMover>();
+    return mover ? mover->height : 1.8f;
+}
+
+}  // namespace
+
+// --- AttackTelegraphs ---------------------------------------------------------------------
+
+AttackTelegraphs::Mark& AttackTelegraphs::MarkAt(size_t i) {
+    while (marks_.size() <= i) {
+        engine::SceneObject& root = engine::CreateObject("AttackTelegraph");
+        Mark m;
+        m.root = &root;
+        engine::SceneObject& ring = root.CreateChild("Ring");
+        m.ring = &ring.transform();
+        // A danger zone under the feet (translucent) edged by a bright rim of short bars.
+        Piece(ring, "Zone", engine::MeshPrimitive::Cylinder, {0.0f, 0.0f, 0.0f},
+              {2.0f * kRingRadius, 0.004f, 2.0f * kRingRadius},
+              Glow("zone", {1.0f, 0.15f, 0.05f, 0.35f}));
+        engine::Material* rim = Glow("rim", {1.0f, 0.3f, 0.1f, 1.0f});
+        const float bar = 2.0f * kRingRadius * std::sin(3.14159265f / kRingSegments) * 1.05f;
+        for (int s = 0; s < kRingSegments; ++s) {
+            const float a = 360.0f * static_cast<float>(s) / kRingSegments;
+            const float r = glm::radians(a);
+            Piece(ring, "Rim", engine::MeshPrimitive::Box,
+                  {kRingRadius * std::sin(r), 0.01f, kRingRadius * std::cos(r)},
+                  {bar, 0.03f, 0.13f}, rim, {0.0f, a, 0.0f});
+        }
+        // A pointer over the head, tip down, seen even when the ring is behind a body.
+        engine::SceneObject& pointer = root.CreateChild("Pointer");
+        m.pointer = &pointer.transform();
+        Piece(pointer, "Tip", engine::MeshPrimitive::Cone, {0.0f, 0.0f, 0.0f},
+              {0.42f, 0.55f, 0.42f}, Glow("pointer", {1.0f, 0.85f, 0.1f, 1.0f}),
+              {180.0f, 0.0f, 0.0f});
+        root.SetActive(false);
+        marks_.push_back(m);
+    }
+    return marks_[i];
+}
+
+void AttackTelegraphs::LateUpdate() {
+    size_t used = 0;
+    if (director_) {
+        // Pulses on real time: it keeps beating through the final blow's slow motion.
+        const float t = static_cast<float>(engine::Time::unscaledTime);
+        const float pulse = 1.0f + 0.12f * std::sin(t * 14.0f);
+        for (const EnemyStruct& slot : director_->allEnemies) {
+            const EnemyScript* e = slot.enemyScript;
+            if (!e || !e->isPreparingAttack || !e->IsAlive())
+                continue;
+            Mark& m = MarkAt(used++);
+            m.on = e;
+            const glm::vec3 p = e->transform().position();
+            m.root->transform().SetPosition({p.x, 0.06f, p.z});
+            m.ring->localScale = glm::vec3{pulse, 1.0f, pulse};
+            m.pointer->localPosition = {
+                0.0f, HeightOf(*e) + kPointerAboveHead + 0.08f * std::sin(t * 8.0f), 0.0f};
+            m.pointer->localRotation = engine::EulerToQuat({0.0f, t * 180.0f, 0.0f});
+            if (!m.root->activeSelf())
+                m.root->SetActive(true);
+        }
+    }
+    for (size_t i = used; i < marks_.size(); ++i) {
+        marks_[i].on = nullptr;
+        if (marks_[i].root->activeSelf())
+            marks_[i].root->SetActive(false);
+    }
+}
+
+// --- DamageNumbers ------------------------------------------------------------------------
+
+namespace {
+constexpr float kNumberFontSize = 64.0f;
+constexpr float kNumberWorldScale = 0.01f;  // a 0.64 m tall glyph
+constexpr float kCriticalScale = 1.6f;
+constexpr float kRise = 0.9f;
+const glm::vec4 kNormalColour{1.0f, 1.0f, 1.0f, 1.0f};
+const glm::vec4 kCriticalColour{1.0f, 0.78f, 0.1f, 1.0f};
+}  // namespace
+
+std::string DamageNumbers::Format(float damage) {
+    const float tenths = std::round(damage * 10.0f);
+    char text[32];
+    if (std::fmod(tenths, 10.0f) == 0.0f)
+        std::snprintf(text, sizeof text, "%.0f", tenths / 10.0f);
+    else
+        std::snprintf(text, sizeof text, "%.1f", tenths / 10.0f);
+    return text;
+}
+
+void DamageNumbers::Init(CombatScript* combat, const HitManager* hits, engine::SceneObject& hud) {
+    combat_ = combat;
+    hits_ = hits;
+    pins_ = gameObject().AddComponent<WorldLabelPins>();
+    for (int i = 0; i < kPoolSize; ++i) {
+        engine::SceneObject& o = engine::CreateObject("DamageNumber", &transform());
+        auto* label = o.AddComponent<engine::ui::TextLabel>();
+        label->font = "BebasNeue";
+        label->fontSize = kNumberFontSize;
+        o.SetActive(false);
+        pins_->Add(*label, hud);
+        numbers_.push_back({&o, label});
+    }
+    // Runs before the enemies take the blow (they subscribe when they spawn): the health
+    // before it is kept, and the number is made once the blow has been applied.
+    if (combat_)
+        combat_->OnHit.AddListener(
+            [this](EnemyScript* target) {
+                if (target)
+                    pending_.push_back(
+                        {target, target->health, hits_ != nullptr && hits_->CriticalDamage});
+            },
+            this);
+}
+
+void DamageNumbers::Start() {
+    camera_ = engine::Camera::main();
+}
+
+void DamageNumbers::OnDestroy() {
+    if (combat_ && CombatScript::Instance == combat_)
+        combat_->OnHit.RemoveListenersOf(this);
+}
+
+void DamageNumbers::Spawn(const Pending& hit, float dealt) {
+    Number& n = numbers_[static_cast<size_t>(spawned_ % kPoolSize)];
+    // Side by side when blows come fast: a small sideways step for each new number.
+    static constexpr float kSteps[] = {0.0f, 0.25f, -0.25f, 0.12f, -0.12f};
+    const float side = kSteps[spawned_ % static_cast<int>(std::size(kSteps))];
+    ++spawned_;
+    const engine::Transform& t = hit.target->transform();
+    n.from = t.position() + glm::vec3{0.0f, HeightOf(*hit.target) + 0.15f, 0.0f} +
+             camera_->right() * side;
+    n.age = 0.0f;
+    n.critical = hit.critical;
+    n.label->text = Format(dealt);
+    n.label->fontSize = kNumberFontSize * (hit.critical ? kCriticalScale : 1.0f);
+    n.label->color = hit.critical ? kCriticalColour : kNormalColour;
+    n.object->transform().SetPosition(n.from);
+    n.object->SetActive(true);
+}
+
+void DamageNumbers::LateUpdate() {
+    for (const Pending& hit : pending_) {
+        const float dealt = hit.healthBefore - hit.target->health;
+        if (dealt > 0.0f && camera_)
+            Spawn(hit, dealt);
+    }
+    pending_.clear();
+    const float dt = engine::Time::deltaTime;
+    for (Number& n : numbers_) {
+        if (!n.object->activeSelf())
+            continue;
+        n.age += dt;
+        const float f = n.age / kLifeSeconds;
+        if (f >= 1.0f) {
+            n.object->SetActive(false);
+            continue;
+        }
+        // Pops in big, settles, rises with an ease out and fades over its second half.
+        const float pop = f < 0.15f ? 1.0f + 0.6f * (1.0f - f / 0.15f) : 1.0f;
+        const float rise = 1.0f - (1.0f - f) * (1.0f - f);
+        n.object->transform().SetPosition(n.from + glm::vec3{0.0f, kRise * rise, 0.0f});
+        n.object->transform().localScale = glm::vec3{kNumberWorldScale * pop};
+        n.label->color.a = f < 0.5f ? 1.0f : 1.0f - (f - 0.5f) / 0.5f;
+    }
+}
+
+// --- BoosterBadges ------------------------------------------------------------------------
+
+void BoosterBadges::LateUpdate() {
+    const HitManager* hits = HitManager::Instance;
+    const PlayerHealth* hp = PlayerHealth::Instance;
+    const bool on[] = {hits && hits->DamageBoost > 1, hits && hits->DefenseBoost,
+                       hp && hp->HealthBoost > 1};
+    engine::SceneObject* badges[] = {damage, defence, health};
+    const float t = static_cast<float>(engine::Time::unscaledTime);
+    const float beat = 1.0f + 0.06f * std::sin(t * 5.0f);
+    for (size_t i = 0; i < std::size(badges); ++i) {
+        if (!badges[i])
+            continue;
+        if (badges[i]->activeSelf() != on[i])
+            badges[i]->SetActive(on[i]);
+        if (on[i])
+            badges[i]->transform().localScale = glm::vec3{beat, beat, 1.0f};
+    }
+}
+
+// --- ClearShot ----------------------------------------------------------------------------
+
+void ClearShot::Init(std::vector<engine::MeshRenderer*> props,
+                     std::vector<const engine::CameraTargetGroup*> groups,
+                     std::vector<const engine::SceneObject*> finalBlowCameras) {
+    props_ = std::move(props);
+    groups_ = std::move(groups);
+    cameras_ = std::move(finalBlowCameras);
+}
+
+void ClearShot::Start() {
+    camera_ = engine::Camera::main();
+}
+
+bool ClearShot::Blocks(const engine::MeshRenderer& r, glm::vec3 from, glm::vec3 to, float margin) {
+    // In the shape's own space every primitive fits in a box: the unit cube, or two tall
+    // for the capsule and the cylinder (a plane is 10 x 10, a quad has no depth).
+    const glm::mat4 world = r.worldMatrix();
+    const glm::mat4 inv = glm::inverse(world);
+    const glm::vec3 a = glm::vec3(inv * glm::vec4(from, 1.0f));
+    const glm::vec3 b = glm::vec3(inv * glm::vec4(to, 1.0f));
+    glm::vec3 half{0.5f};
+    switch (r.mesh.primitive) {
+        case engine::MeshPrimitive::Capsule:
+        case engine::MeshPrimitive::Cylinder:
+            half.y = 1.0f;
+            break;
+        case engine::MeshPrimitive::Plane:
+            half = {5.0f, 0.01f, 5.0f};
+            break;
+        default:
+            break;
+    }
+    for (int k = 0; k < 3; ++k)
+        half[k] += margin / std::max(glm::length(glm::vec3(world[k])), 1e-4f);
+    // Slabs: the part of the segment (0..1) inside each pair of faces.
+    float enter = 0.0f;
+    float leave = 1.0f;
+    const glm::vec3 d = b - a;
+    for (int k = 0; k < 3; ++k) {
+        if (std::abs(d[k]) < 1e-6f) {
+            if (a[k] < -half[k] || a[k] > half[k])
+                return false;
+            continue;
+        }
+        float t0 = (-half[k] - a[k]) / d[k];
+        float t1 = (half[k] - a[k]) / d[k];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+
+bool ClearShot::Active() const {
+    for (const engine::SceneObject* c : cameras_)
+        if (c && c->activeSelf())
+            return true;
+    return false;
+}
+
+void ClearShot::Restore() {
+    for (engine::MeshRenderer* r : hidden_)
+        r->visible = true;
+    hidden_.clear();
+}
+
+void ClearShot::LateUpdate() {
+    if (!camera_ || !Active()) {
+        Restore();
+        return;
+    }
+    const glm::vec3 eye = camera_->position();
+    std::vector<glm::vec3> aims;
+    for (const engine::CameraTargetGroup* g : groups_)
+        for (const engine::CameraTargetGroup::Target& m : g->targets)
+            if (m.target && m.target->gameObject().activeInHierarchy()) {
+                // Feet and chest: a prop that hides either leaves the fighter half seen.
+                const glm::vec3 p = m.target->position();
+                aims.push_back(p + glm::vec3{0.0f, 0.4f, 0.0f});
+                aims.push_back(p + glm::vec3{0.0f, 1.3f, 0.0f});
+            }
+    std::vector<engine::MeshRenderer*> blocking;
+    for (engine::MeshRenderer* r : props_) {
+        if (!r->isActiveAndEnabled())
+            continue;
+        for (const glm::vec3& aim : aims)
+            if (Blocks(*r, eye, aim, kMargin)) {
+                blocking.push_back(r);
+                break;
+            }
+    }
+    for (engine::MeshRenderer* r : hidden_)
+        if (std::find(blocking.begin(), blocking.end(), r) == blocking.end())
+            r->visible = true;
+    for (engine::MeshRenderer* r : blocking)
+        r->visible = false;
+    hidden_ = std::move(blocking);
+}
+
+// --- building -----------------------------------------------------------------------------
+
+namespace {
+
+engine::SceneObject& Badge(engine::SceneObject& parent, const char* name, const char* caption,
+                           glm::vec4 colour, float y) {
+    engine::SceneObject& b = engine::ui::CreateElement(parent, name, {250.0f, 54.0f});
+    engine::ui::RectTransform& r = engine::ui::RectOf(b);
+    r.anchorMin = r.anchorMax = engine::ui::anchors::kTopLeft;
+    r.anchoredPosition = {180.0f, y};
+    auto* face = b.AddComponent<engine::ui::Image>();
+    face->color = colour;
+    face->raycastTarget = false;
+    engine::SceneObject& text = engine::ui::CreateElement(b, "Caption", {250.0f, 54.0f});
+    auto* label = text.AddComponent<engine::ui::TextLabel>();
+    label->text = caption;
+    label->font = "BebasNeue";
+    label->fontSize = 40.0f;
+    b.SetActive(false);
+    return b;
+}
+
+/// Arena pieces tall enough to stand between the camera and a fighter: flat mats, paint
+/// and the ground are left alone.
+std::vector<engine::MeshRenderer*> ArenaProps(const EnemyManager& director) {
+    std::vector<engine::MeshRenderer*> props;
+    for (engine::SceneObject* arena : director.allArenas) {
+        std::vector<engine::MeshRenderer*> shapes;
+        arena->GetComponentsInChildren(shapes, true);
+        for (engine::MeshRenderer* r : shapes) {
+            const glm::mat4 m = r->worldMatrix();
+            const float tall = glm::length(glm::vec3(m[1])) *
+                               (r->mesh.primitive == engine::MeshPrimitive::Cylinder ||
+                                        r->mesh.primitive == engine::MeshPrimitive::Capsule
+                                    ? 2.0f
+                                    : 1.0f);
+            const float top = glm::vec3(m[3]).y + 0.5f * tall;
+            if (r->gameObject().name != "Ground" && top > 0.3f)
+                props.push_back(r);
+        }
+    }
+    return props;
+}
+
+}  // namespace
+
+void BuildFightCues(engine::Scene& scene, GameSceneRefs& refs) {
+    engine::SceneObject& cues = scene.CreateObject("FightCues");
+    if (refs.enemyManager)
+        cues.AddComponent<AttackTelegraphs>()->Init(refs.enemyManager);
+
+    engine::SceneObject* hud = refs.canvas ? refs.canvas->FindInChildren("Hud") : nullptr;
+    if (hud && refs.combat)
+        scene.CreateObject("DamageNumbers")
+            .AddComponent<DamageNumbers>()
+            ->Init(refs.combat, refs.hitManager, *hud);
+
+    if (hud) {
+        auto* badges = hud->AddComponent<BoosterBadges>();
+        badges->damage =
+            &Badge(*hud, "DamageBoostBadge", "2X DAMAGE", {0.9f, 0.3f, 0.15f, 0.9f}, -190.0f);
+        badges->defence =
+            &Badge(*hud, "DefenceBoostBadge", "AUTO COUNTER", {0.2f, 0.5f, 0.95f, 0.9f}, -250.0f);
+        badges->health =
+            &Badge(*hud, "HealthBoostBadge", "2X HEALTH", {0.2f, 0.75f, 0.3f, 0.9f}, -310.0f);
+    }
+
+    if (refs.enemyManager && refs.lastHitCamera && refs.camAfterLast)
+        cues.AddComponent<ClearShot>()->Init(
+            ArenaProps(*refs.enemyManager), {refs.lastHitTargetGroup, refs.playerTargetGroup},
+            {refs.lastHitCamera, &refs.camAfterLast->gameObject()});
+}
+
+}  // namespace game

@@ -1,0 +1,136 @@
+#pragma once
+// What makes the fight read at a glance: a mark on the enemy winding up its strike, damage
+// numbers where blows land, badges for the boosters taken, and a final-blow shot that no
+// arena prop stands in. They watch the fight and never change it: no physics, no random
+// draws, no game events raised.
+#include "engine/core/Component.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+class CameraTargetGroup;
+class MeshRenderer;
+class Scene;
+class SceneObject;
+class Transform;
+}  // namespace engine
+namespace engine::ui {
+class TextLabel;
+}
+
+namespace game {
+
+struct GameSceneRefs;
+class CombatScript;
+class EnemyManager;
+class EnemyScript;
+class HitManager;
+class PlayerHealth;
+class WorldLabelPins;
+
+/// Builds the cues below into the game scene; after the HUD and the menus.
+void BuildFightCues(engine::Scene& scene, GameSceneRefs& refs);
+
+/// A pulsing ring on the ground and a pointer above the head of every enemy in its wind-up
+/// (from the start of its attack turn until the strike lands or is countered). Kept apart
+/// from the enemies' bodies: the marks are scene objects of their own that follow them.
+class AttackTelegraphs : public engine::Component {
+public:
+    struct Mark {
+        engine::SceneObject* root = nullptr;
+        engine::Transform* ring = nullptr;
+        engine::Transform* pointer = nullptr;
+        const EnemyScript* on = nullptr;
+    };
+    void Init(const EnemyManager* director) { director_ = director; }
+    void LateUpdate() override;
+    const std::vector<Mark>& marks() const { return marks_; }
+
+private:
+    Mark& MarkAt(size_t i);
+    const EnemyManager* director_ = nullptr;
+    std::vector<Mark> marks_;
+};
+
+/// The damage of every landed blow pops up over the enemy it hit, rises and fades; critical
+/// blows show bigger and golden. The numbers are world labels pinned to the HUD canvas.
+class DamageNumbers : public engine::Component {
+public:
+    struct Number {
+        engine::SceneObject* object = nullptr;
+        engine::ui::TextLabel* label = nullptr;
+        glm::vec3 from{0.0f};
+        float age = 0.0f;
+        bool critical = false;
+    };
+    static constexpr float kLifeSeconds = 0.9f;
+    static constexpr int kPoolSize = 8;
+    /// Numbers live under `hud` (drawn with the fight's controls, hidden with them).
+    void Init(CombatScript* combat, const HitManager* hits, engine::SceneObject& hud);
+    void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+    const std::vector<Number>& numbers() const { return numbers_; }
+    /// "3", "1.5": whole numbers without a point, others to one place.
+    static std::string Format(float damage);
+
+private:
+    struct Pending {
+        const EnemyScript* target = nullptr;
+        float healthBefore = 0.0f;
+        bool critical = false;
+    };
+    void Spawn(const Pending& hit, float dealt);
+    const engine::Camera* camera_ = nullptr;
+    CombatScript* combat_ = nullptr;
+    const HitManager* hits_ = nullptr;
+    WorldLabelPins* pins_ = nullptr;
+    std::vector<Number> numbers_;
+    std::vector<Pending> pending_;
+    int spawned_ = 0;
+};
+
+/// A badge on the fight's HUD for each booster taken this level (double damage, automatic
+/// counters, double health), pulsing so it is seen while the player fights.
+class BoosterBadges : public engine::Component {
+public:
+    engine::SceneObject* damage = nullptr;
+    engine::SceneObject* defence = nullptr;
+    engine::SceneObject* health = nullptr;
+    void LateUpdate() override;
+};
+
+/// During the final blow and the launch that follows, hides every arena prop that stands
+/// between the main camera and the fighters it frames, and shows it again once clear.
+class ClearShot : public engine::Component {
+public:
+    /// `props`: the arena pieces that may stand in the shot; `groups`: who the shot frames.
+    void Init(std::vector<engine::MeshRenderer*> props,
+              std::vector<const engine::CameraTargetGroup*> groups,
+              std::vector<const engine::SceneObject*> finalBlowCameras);
+    void Start() override;
+    void LateUpdate() override;
+    /// Whether the segment from `from` to `to` passes through the shape of `r`, grown by
+    /// `margin` metres on every side.
+    static bool Blocks(const engine::MeshRenderer& r, glm::vec3 from, glm::vec3 to,
+                       float margin = 0.0f);
+    /// The camera settles after the components' late update: the shapes tested are grown by
+    /// what it may still move in that frame.
+    static constexpr float kMargin = 0.25f;
+    const std::vector<engine::MeshRenderer*>& hidden() const { return hidden_; }
+
+private:
+    bool Active() const;
+    void Restore();
+    const engine::Camera* camera_ = nullptr;
+    std::vector<engine::MeshRenderer*> props_;
+    std::vector<const engine::CameraTargetGroup*> groups_;
+    std::vector<const engine::SceneObject*> cameras_;
+    std::vector<engine::MeshRenderer*> hidden_;
+};
+
+}  // namespace game

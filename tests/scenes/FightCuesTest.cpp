@@ -1,0 +1,282 @@
+#include "game/scenes/FightCues.h"
+
+#include "common/SceneFixture.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraTargetGroup.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "game/arena/EnemyManager.h"
+#include "game/arena/EnemyScript.h"
+#include "game/foundation/SaveSystem.h"
+#include "game/player/CombatScript.h"
+#include "game/progression/HitManager.h"
+#include "game/progression/PlayerHealth.h"
+#include "game/scenes/ArenaContent.h"
+#include "game/scenes/GameScene.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class FightCuesTest : public testing_support::SceneFixture {
+protected:
+    game::EnemyManager* director = nullptr;
+    game::CombatScript* combat = nullptr;
+    void Fight(int level) {
+        game::SaveSystem::Save("Level", level);
+        LoadScene([](engine::Scene& s) { game::BuildGameScene(s); });
+        Frames(1);
+        director = game::EnemyManager::Instance;
+        ASSERT_NE(director, nullptr);
+        director->StartAI();
+        game::PlayerHealth::Instance->PlayerHealthOnStart();
+        Frames(2);
+        combat = game::CombatScript::Instance;
+        ASSERT_NE(combat, nullptr);
+    }
+    template <class T>
+    T* Find() {
+        return engine::Engine::Get().FindObjectOfType<T>();
+    }
+};
+
+TEST_F(FightCuesTest, TheEnemyWindingUpCarriesTheMarkUntilItsStrike) {
+    Fight(2);
+    auto* telegraphs = Find<game::AttackTelegraphs>();
+    ASSERT_NE(telegraphs, nullptr);
+    auto shownOn = [&] {
+        std::vector<const game::EnemyScript*> on;
+        for (const game::AttackTelegraphs::Mark& m : telegraphs->marks())
+            if (m.root->activeInHierarchy())
+                on.push_back(m.on);
+        return on;
+    };
+    EXPECT_TRUE(shownOn().empty());
+    // The director hands out turns; every frame the marks stand on exactly the enemies in
+    // their wind-up, under their feet, with the pointer over their heads.
+    int windUpFrames = 0;
+    int afterFrames = 0;
+    bool seen = false;
+    for (int f = 0; f < 60 * 15 && afterFrames < 30; ++f) {
+        Frames(1);
+        std::vector<const game::EnemyScript*> winding;
+        for (const game::EnemyStruct& s : director->allEnemies)
+            if (s.enemyScript->isPreparingAttack && s.enemyScript->IsAlive())
+                winding.push_back(s.enemyScript);
+        EXPECT_EQ(shownOn(), winding);
+        for (const game::AttackTelegraphs::Mark& m : telegraphs->marks()) {
+            if (!m.root->activeInHierarchy())
+                continue;
+            const glm::vec3 feet = m.on->transform().position();
+            const glm::vec3 ring = m.ring->position();
+            EXPECT_NEAR(ring.x, feet.x, 1e-3f);
+            EXPECT_NEAR(ring.z, feet.z, 1e-3f);
+            EXPECT_LT(std::abs(ring.y - feet.y), 0.2f);
+            EXPECT_GT(m.pointer->position().y, feet.y + 1.8f);
+        }
+        if (!winding.empty()) {
+            seen = true;
+            ++windUpFrames;
+        } else if (seen) {
+            ++afterFrames;
+        }
+    }
+    EXPECT_GT(windUpFrames, 10);
+    EXPECT_EQ(afterFrames, 30) << "the wind-up never ended";
+}
+
+TEST_F(FightCuesTest, ABlowPopsItsDamageOverTheTargetAndACriticalOneShowsBigger) {
+    EXPECT_EQ(game::DamageNumbers::Format(1.0f), "1");
+    EXPECT_EQ(game::DamageNumbers::Format(2.5f), "2.5");
+    EXPECT_EQ(game::DamageNumbers::Format(0.96f), "1");
+    EXPECT_EQ(game::DamageNumbers::Format(12.34f), "12.3");
+
+    Fight(1);
+    auto* numbers = Find<game::DamageNumbers>();
+    ASSERT_NE(numbers, nullptr);
+    auto* pins = numbers->gameObject().GetComponent<game::WorldLabelPins>();
+    ASSERT_NE(pins, nullptr);
+    const engine::Camera* camera = engine::Camera::main();
+    struct Shown {
+        std::string text;
+        float fontSize;
+        glm::vec2 at;
+    };
+    auto shown = [&] {
+        std::vector<Shown> out;
+        for (const game::WorldLabelPins::Pin& pin : pins->pins())
+            if (pin.screen->isActiveAndEnabled())
+                out.push_back({pin.screen->text, pin.screen->fontSize, pin.rect->anchorMin});
+        return out;
+    };
+    EXPECT_TRUE(shown().empty());
+
+    game::EnemyScript* target = director->allEnemies[0].enemyScript;
+    target->health = target->totalHealth = 50.0f;
+    const float damage = game::HitManager::Instance->HitDamage;
+    combat->OnHit.Invoke(target);
+    Frames(1);
+    std::vector<Shown> now = shown();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0].text, game::DamageNumbers::Format(damage));
+    // Over the target on the screen.
+    const glm::vec3 v = camera->WorldToViewportPoint(target->transform().position());
+    EXPECT_NEAR(now[0].at.x, v.x, 0.05f);
+    EXPECT_GT(now[0].at.y, v.y);
+    EXPECT_LT(now[0].at.y, v.y + 0.3f);
+    const float normalSize = now[0].fontSize;
+
+    game::HitManager::Instance->CriticalTime = true;  // the blow lands in the critical window
+    combat->OnHit.Invoke(target);
+    Frames(1);
+    now = shown();
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now[1].text, game::DamageNumbers::Format(2.0f * damage));
+    EXPECT_GT(now[1].fontSize, 1.4f * normalSize);
+    EXPECT_GT(now[0].at.y, now[1].at.y) << "the older number has risen above";
+
+    // They fade and are gone within the second.
+    Seconds(0.6f);
+    for (const game::DamageNumbers::Number& n : numbers->numbers())
+        if (n.object->activeSelf()) {
+            EXPECT_LT(n.label->color.a, 0.7f);
+        }
+    Seconds(0.5f);
+    EXPECT_TRUE(shown().empty());
+
+    // The final blow takes what is left, and says so.
+    target->health = 7.0f;
+    combat->LastHit = true;
+    combat->OnHit.Invoke(target);
+    Frames(1);
+    now = shown();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0].text, "7");
+}
+
+TEST_F(FightCuesTest, EachBoosterTakenShowsItsBadgeForTheFight) {
+    Fight(1);
+    auto* badges = Find<game::BoosterBadges>();
+    ASSERT_NE(badges, nullptr);
+    auto on = [&] {
+        return std::vector<bool>{badges->damage->activeSelf(), badges->defence->activeSelf(),
+                                 badges->health->activeSelf()};
+    };
+    EXPECT_EQ(on(), (std::vector<bool>{false, false, false}));
+    game::HitManager::Instance->DamageBoost = 2;
+    Frames(1);
+    EXPECT_EQ(on(), (std::vector<bool>{true, false, false}));
+    game::HitManager::Instance->DefenseBoost = true;
+    game::PlayerHealth::Instance->HealthBoost = 2;
+    Frames(1);
+    EXPECT_EQ(on(), (std::vector<bool>{true, true, true}));
+    // On the screen, apart, and never in the way of a tap.
+    std::vector<engine::ui::Rect> rects;
+    for (engine::SceneObject* b : {badges->damage, badges->defence, badges->health}) {
+        const engine::ui::Rect r = engine::ui::RectOf(*b).worldRect();
+        EXPECT_GE(r.min.x, 0.0f);
+        EXPECT_GE(r.min.y, 0.0f);
+        for (const engine::ui::Rect& o : rects)
+            EXPECT_TRUE(r.max.y <= o.min.y || r.min.y >= o.max.y);
+        rects.push_back(r);
+    }
+}
+
+TEST_F(FightCuesTest, SegmentsThroughAShapeAreBlockedAndOthersAreNot) {
+    LoadScene([](engine::Scene&) {});
+    engine::SceneObject& o = engine::CreateObject("Prop");
+    o.transform().SetPosition({0.0f, 1.0f, 5.0f});
+    auto* r = o.AddComponent<engine::MeshRenderer>();
+    struct Case {
+        engine::MeshPrimitive shape;
+        glm::vec3 size, from, to;
+        bool blocked;
+    };
+    using P = engine::MeshPrimitive;
+    const Case cases[] = {
+        {P::Box, {1, 2, 1}, {0, 1, 0}, {0, 1, 10}, true},                   // straight through
+        {P::Box, {1, 2, 1}, {0, 1, 0}, {0, 1, 4}, false},                   // stops short
+        {P::Box, {1, 2, 1}, {2, 1, 0}, {2, 1, 10}, false},                  // passes beside
+        {P::Box, {1, 2, 1}, {0, 2.5f, 0}, {0, 2.5f, 10}, false},            // passes over
+        {P::Cylinder, {0.5f, 2, 0.5f}, {0, 2.5f, 0}, {0, 2.5f, 10}, true},  // 4 tall
+        {P::Sphere, {1, 1, 1}, {0, 1, 5}, {0, 1, 9}, true},                 // starts inside
+    };
+    for (const Case& c : cases) {
+        r->mesh.primitive = c.shape;
+        r->mesh.size = c.size;
+        EXPECT_EQ(game::ClearShot::Blocks(*r, c.from, c.to), c.blocked)
+            << static_cast<int>(c.shape) << " " << c.from.y << " " << c.to.z;
+    }
+}
+
+TEST_F(FightCuesTest, NoArenaPropStandsBetweenTheFinalBlowCameraAndTheFighters) {
+    Fight(1);
+    auto* clear = Find<game::ClearShot>();
+    ASSERT_NE(clear, nullptr);
+    const engine::Camera* camera = engine::Camera::main();
+    engine::SceneObject* arena = director->allArenas[1];
+    std::vector<engine::MeshRenderer*> props;
+    arena->GetComponentsInChildren(props, true);
+    engine::MeshRenderer* crate = nullptr;
+    for (engine::MeshRenderer* r : props)
+        if (r->gameObject().name == "Crate")
+            crate = r;
+    ASSERT_NE(crate, nullptr);
+    auto putInTheShot = [&] {
+        const glm::vec3 eye = camera->position();
+        const glm::vec3 aim = combat->transform().position() + glm::vec3{0.0f, 0.8f, 0.0f};
+        crate->transform().SetPosition(glm::mix(eye, aim, 0.5f));
+    };
+    // In the fight the camera is left alone.
+    putInTheShot();
+    Frames(1);
+    EXPECT_TRUE(crate->visible);
+
+    // The final blow: everything between the camera and whom it frames goes, and comes back
+    // once the shot is clear.
+    for (int i = 0; i < 3; ++i) {
+        game::EnemyScript* e = director->allEnemies[i].enemyScript;
+        e->health = 0.5f;
+        combat->LastHit = i == 2;
+        combat->OnHit.Invoke(e);
+    }
+    combat->lastHitCamera->SetActive(true);
+    auto framed = [&] {
+        std::vector<glm::vec3> at;
+        for (const engine::CameraTargetGroup* g : {director->targetGroup})
+            for (const engine::CameraTargetGroup::Target& m : g->targets)
+                at.push_back(m.target->position() + glm::vec3{0.0f, 1.0f, 0.0f});
+        at.push_back(combat->transform().position() + glm::vec3{0.0f, 1.0f, 0.0f});
+        return at;
+    };
+    for (int f = 0; f < 90; ++f) {
+        if (f % 30 == 0)
+            putInTheShot();
+        Frames(1);
+        const glm::vec3 eye = camera->position();
+        for (engine::MeshRenderer* r : props)
+            if (r->isDrawn()) {
+                for (const glm::vec3& aim : framed()) {
+                    EXPECT_FALSE(game::ClearShot::Blocks(*r, eye, aim))
+                        << r->gameObject().name << " at frame " << f;
+                }
+            }
+    }
+    EXPECT_FALSE(crate->visible);
+    crate->transform().SetPosition({30.0f, 0.5f, 30.0f});
+    Frames(2);
+    EXPECT_TRUE(crate->visible);
+    combat->lastHitCamera->SetActive(false);
+    director->camAfterLast->gameObject().SetActive(false);
+    putInTheShot();
+    Frames(2);
+    EXPECT_TRUE(crate->visible);
+    EXPECT_TRUE(clear->hidden().empty());
+}
+
+}  // namespace
