@@ -219,13 +219,19 @@ TEST_F(FightCuesTest, NoArenaPropStandsBetweenTheFinalBlowCameraAndTheFighters) 
     auto* clear = Find<game::ClearShot>();
     ASSERT_NE(clear, nullptr);
     const engine::Camera* camera = engine::Camera::main();
-    engine::SceneObject* arena = director->allArenas[1];
+    engine::SceneObject* arena = nullptr;
+    for (engine::SceneObject* a : director->allArenas)
+        if (a->activeSelf())
+            arena = a;
+    ASSERT_NE(arena, nullptr);
     std::vector<engine::MeshRenderer*> props;
     arena->GetComponentsInChildren(props, true);
+    // A tall piece of whichever arena is shown: a post, a crate, a trunk or a spire.
     engine::MeshRenderer* crate = nullptr;
     for (engine::MeshRenderer* r : props)
-        if (r->gameObject().name == "Crate")
-            crate = r;
+        for (const char* name : {"Post", "Crate", "Trunk", "Spire"})
+            if (r->gameObject().name == name)
+                crate = r;
     ASSERT_NE(crate, nullptr);
     auto putInTheShot = [&] {
         const glm::vec3 eye = camera->position();
@@ -267,6 +273,8 @@ TEST_F(FightCuesTest, NoArenaPropStandsBetweenTheFinalBlowCameraAndTheFighters) 
                 }
             }
     }
+    putInTheShot();
+    Frames(1);
     EXPECT_FALSE(crate->visible);
     crate->transform().SetPosition({30.0f, 0.5f, 30.0f});
     Frames(2);
