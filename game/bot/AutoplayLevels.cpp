@@ -190,6 +190,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
                 r.criticalHits = bot->stats().criticalHits;
                 r.counters = bot->stats().counters;
                 out.purchases = bot->purchases();
+                out.upgrades = bot->upgrades();
                 r.damageTaken = damage;
                 r.finalBlow = bot->stats().finalBlow;
                 director->OnLevelWon.RemoveListenersOf(&won);
@@ -241,8 +242,9 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
 std::string ToJson(const LevelsResult& r) {
     std::string line = ToJson(r.level);
     line.pop_back();  // the closing brace
-    return line + fmt::format(",\"coinsAfter\":{},\"levelAfter\":{},\"purchases\":{}}}",
-                              static_cast<int64_t>(r.coinsAfter), r.levelAfter, r.purchases);
+    return line +
+           fmt::format(",\"coinsAfter\":{},\"levelAfter\":{},\"purchases\":{},\"upgrades\":{}}}",
+                       static_cast<int64_t>(r.coinsAfter), r.levelAfter, r.purchases, r.upgrades);
 }
 
 }  // namespace game

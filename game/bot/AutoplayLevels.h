@@ -15,6 +15,7 @@ struct LevelsResult {
     int levelAfter = 1;       // saved "Level" then
     bool tookVideo = false;
     int purchases = 0;  // characters and skins the bot bought before the fight
+    int upgrades = 0;   // upgrade levels it bought then
 };
 
 /// Plays `levels` levels into the reset engine on the simulated ad network (seeded from

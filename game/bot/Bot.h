@@ -45,11 +45,14 @@ public:
     const BotStats& stats() const { return tally_.stats(); }
     /// The fight has been started (play pressed).
     bool started() const { return started_; }
-    /// Before pressing Play, the expert and average bots spend spare coins on a character
-    /// or a skin in the character browser (long runs use it, so purchases get played).
+    /// Before pressing Play, the expert and average bots spend spare coins on a character or
+    /// a skin, then on upgrades (long runs use it, so purchases get played and the economy
+    /// shows).
     void ShopWithSpareCoins() { shopper_ = std::make_unique<Shopper>(); }
     /// Characters and skins bought before this level's fight.
     int purchases() const { return shopper_ ? shopper_->bought() : 0; }
+    /// Upgrade levels bought before this level's fight.
+    int upgrades() const { return shopper_ ? shopper_->upgrades() : 0; }
 
 private:
     void Bind();

@@ -5,11 +5,15 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UiSystem.h"
+#include "game/progression/HitManager.h"
 #include "game/progression/MoneyManager.h"
 #include "game/progression/PlayerData.h"
+#include "game/progression/PlayerHealth.h"
 #include "game/progression/PlayerSelection.h"
+#include "game/progression/UpgradePanel.h"
 #include "game/scenes/MenuContent.h"
 
 namespace game {
@@ -18,6 +22,7 @@ namespace {
 constexpr int kShopPointer = 3;
 // Panels fade in and out over 0.25 s: a tap waits until the last one has settled.
 constexpr int kSettleFrames = 24;
+constexpr int kUpgradeFrames = 3;
 // Far longer than any transition: a control this late is a fault worth a line.
 constexpr int kStuckFrames = 600;
 
@@ -41,10 +46,47 @@ int32_t LockedSkin(const PlayerSelection& ps) {
 }
 }  // namespace
 
-void Shopper::Next(Step step) {
+void Shopper::Next(Step step, int waitFrames) {
     step_ = step;
-    waitFrames_ = kSettleFrames;
+    waitFrames_ = waitFrames;
     stuckFrames_ = 0;
+}
+
+void Shopper::Next(Step step) {
+    Next(step, kSettleFrames);
+}
+
+bool Shopper::Upgrade(float balance) {
+    HitManager* hits = HitManager::Instance;
+    PlayerHealth* health = PlayerHealth::Instance;
+    if (!hits || !health) {
+        step_ = Step::Done;
+        return false;
+    }
+    const int levels = hits->CurrentUpgrade + health->CurrentUpgrade;
+    if (levelsAtStart_ < 0)
+        levelsAtStart_ = levels;
+    upgrades_ = levels - levelsAtStart_;
+    struct Track {
+        float price;
+        const engine::ui::TextLabel* label;
+        const char* button;
+    };
+    const Track damage{hits->CurrentPrice, hits->UpgradePriceText, menu::kDamageUpgradeButton};
+    const Track life{health->CurrentPrice, health->UpgradePriceText, menu::kHealthUpgradeButton};
+    const Track& next = life.price < damage.price ? life : damage;
+    if (!policy_.Affords(next.price, balance)) {
+        step_ = Step::Done;
+        return false;
+    }
+    // A label still reading "Free" would take the advertisement path: it shows the price
+    // again once the wallet's change has reached the panel.
+    if (next.label && next.label->text == upgrade_panel::kFree)
+        return true;
+    // The button stays where it is: a short pause lets the purchase reach the panel.
+    if (TapNamed(next.button))
+        Next(Step::Upgrade, kUpgradeFrames);
+    return true;
 }
 
 bool Shopper::TapAt(engine::SceneObject& target, float xFraction) {
@@ -90,19 +132,19 @@ bool Shopper::Tick() {
         step_ = Step::Done;
         return false;
     }
-    const float spare = wallet->Money - reserve_;
     switch (step_) {
         case Step::Decide: {
             character_ = skin_ = -1;
             for (size_t i = 0; i < ps->Players.size() && character_ < 0; ++i)
                 if (!ps->PlayerUnlocks[i] && i < ps->PlayerPrices.size() &&
-                    static_cast<float>(ps->PlayerPrices[i]) <= spare)
+                    policy_.Affords(static_cast<float>(ps->PlayerPrices[i]), wallet->Money))
                     character_ = static_cast<int32_t>(i);
-            if (character_ < 0 && static_cast<float>(PlayerData::kSkinPrice) <= spare)
+            if (character_ < 0 &&
+                policy_.Affords(static_cast<float>(PlayerData::kSkinPrice), wallet->Money))
                 skin_ = LockedSkin(*ps);
             if (character_ < 0 && skin_ < 0) {
-                step_ = Step::Done;
-                return false;
+                Next(Step::Upgrade, 0);
+                return true;
             }
             stuckFrames_ = 0;
             step_ = Step::Open;
@@ -152,8 +194,10 @@ bool Shopper::Tick() {
             return true;
         case Step::Back:
             if (TapNamed(menu::kCharactersBackButton))
-                Next(Step::Done);
+                Next(Step::Upgrade);
             return true;
+        case Step::Upgrade:
+            return Upgrade(wallet->Money);
         case Step::Done:
             break;
     }

@@ -99,9 +99,12 @@ TEST_F(AutoplayLevelsTest, ALevelWithoutProgressEndsAsATimeoutAndTheRunGoesOn) {
 namespace {
 
 TEST_F(AutoplayLevelsTest, SpareCoinsBuyCharactersAndSkinsThroughTheBrowser) {
-    // Coins saved by earlier levels: enough for the second character and a skin.
+    // Coins saved by earlier levels: enough for the second character and a skin, with both
+    // upgrades at the top price, out of reach once the character is bought.
     engine::Preferences::Get().OpenInMemory();
     game::SaveSystem::Save("Money", 2400.0f);
+    game::SaveSystem::Save("PowerUpgrade", 20);
+    game::SaveSystem::Save("HealthUpgrade", 20);
     game::AutoplaySettings settings;
     settings.seed = 3;
     std::vector<game::LevelsResult> results;
@@ -125,6 +128,28 @@ TEST_F(AutoplayLevelsTest, SpareCoinsBuyCharactersAndSkinsThroughTheBrowser) {
     game::PlayLevels(settings, 1, [&](const game::LevelsResult& r) { results.push_back(r); });
     ASSERT_FALSE(results.empty());
     EXPECT_EQ(results[0].purchases, 0);
+    EXPECT_EQ(results[0].upgrades, 0);
+    EXPECT_EQ(game::SaveSystem::Load("PowerUpgrade", 0), 20);
+}
+
+TEST_F(AutoplayLevelsTest, SpareCoinsBuyTheCheaperUpgradeWhileTheReserveLasts) {
+    // Damage costs 50 and health 150: damage twice (50, 100) leaves 350, and the next price
+    // (150 either way) would dip into the 300 kept back.
+    engine::Preferences::Get().OpenInMemory();
+    game::SaveSystem::Save("Money", 500.0f);
+    game::SaveSystem::Save("HealthUpgrade", 3);
+    game::AutoplaySettings settings;
+    settings.seed = 3;
+    std::vector<game::LevelsResult> results;
+    ASSERT_TRUE(
+        game::PlayLevels(settings, 1, [&](const game::LevelsResult& r) { results.push_back(r); }));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].upgrades, 2);
+    EXPECT_EQ(results[0].purchases, 0);
+    EXPECT_EQ(game::SaveSystem::Load("PowerUpgrade", 0), 3);
+    EXPECT_FLOAT_EQ(game::SaveSystem::Load("PlayerHitDamage", 0.0f), 3.0f);
+    EXPECT_EQ(game::SaveSystem::Load("HealthUpgrade", 0), 3);
+    EXPECT_NE(game::ToJson(results[0]).find("\"upgrades\":2"), std::string::npos);
 }
 
 }  // namespace
