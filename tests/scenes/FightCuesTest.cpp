@@ -1,5 +1,6 @@
 #include "game/scenes/FightCues.h"
 
+#include "common/BuiltInConfig.h"
 #include "common/SceneFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -24,6 +25,7 @@
 namespace {
 
 class FightCuesTest : public testing_support::SceneFixture {
+    testing_support::BuiltInConfig builtIn;  // the street shown at level 1
 protected:
     game::EnemyManager* director = nullptr;
     game::CombatScript* combat = nullptr;

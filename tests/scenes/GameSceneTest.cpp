@@ -1,5 +1,6 @@
 #include "game/scenes/GameScene.h"
 
+#include "common/BuiltInConfig.h"
 #include "common/SceneFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -36,22 +37,8 @@ namespace {
 class GameSceneTest : public testing_support::SceneFixture {
 protected:
     game::EnemyManager* director = nullptr;
-    // The scene's own behaviour, on the built-in editor data (the four-level roster, one
-    // arena per level, every kind alike): the shipped campaign is retuned often.
-    void SetUp() override {
-        SceneFixture::SetUp();
-        game::GameConfig::SetCurrent(game::GameConfig{});
-    }
-    void TearDown() override {
-        game::GameConfig::SetCurrent(Shipped());
-        SceneFixture::TearDown();
-    }
-    static game::GameConfig Shipped() {
-        game::GameConfig shipped;
-        std::string error;
-        EXPECT_TRUE(game::GameConfig::Load("", shipped, error)) << error;
-        return shipped;
-    }
+    testing_support::BuiltInConfig builtIn;
+    static game::GameConfig Shipped() { return testing_support::BuiltInConfig::Shipped(); }
     void Open(int level) {
         game::SaveSystem::Save("Level", level);
         LoadScene([](engine::Scene& s) { game::BuildGameScene(s); });
