@@ -5,23 +5,77 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 namespace engine::detail {
 
 namespace {
 
+// SDL2_mixer is opened when a window asks for sound, not linked: it brings a long tail of
+// codec and sound-server libraries whose loading would cost every headless run, test and
+// screenshot (none of which plays a sound) more than the rest of their start-up.
+struct MixerApi {
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_MasterVolume) MasterVolume = nullptr;
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+};
+
+// Null (logged once) when the library or one of its functions is missing.
+const MixerApi* LoadMixer() {
+    static const MixerApi* const loaded = []() -> const MixerApi* {
+        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            RB_LOG_WARN("audio: SDL2_mixer cannot be loaded ({}); sound stays off", dlerror());
+            return nullptr;
+        }
+        static MixerApi api;
+        bool ok = true;
+        auto Load = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            ok = ok && fn != nullptr;
+        };
+        Load(api.AllocateChannels, "Mix_AllocateChannels");
+        Load(api.CloseAudio, "Mix_CloseAudio");
+        Load(api.FreeChunk, "Mix_FreeChunk");
+        Load(api.HaltChannel, "Mix_HaltChannel");
+        Load(api.MasterVolume, "Mix_MasterVolume");
+        Load(api.OpenAudio, "Mix_OpenAudio");
+        Load(api.PlayChannel, "Mix_PlayChannel");
+        Load(api.Playing, "Mix_Playing");
+        Load(api.QuerySpec, "Mix_QuerySpec");
+        Load(api.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        Load(api.Volume, "Mix_Volume");
+        if (!ok) {
+            RB_LOG_WARN("audio: SDL2_mixer lacks a function the game calls; sound stays off");
+            return nullptr;
+        }
+        return &api;
+    }();
+    return loaded;
+}
+
 class SdlMixerBackend : public AudioBackend {
 public:
+    explicit SdlMixerBackend(const MixerApi& mix) : mix_(mix) {}
     ~SdlMixerBackend() override {
-        Mix_HaltChannel(-1);
+        mix_.HaltChannel(-1);
         for (auto& [clip, entry] : chunks_)
-            Mix_FreeChunk(entry.chunk);
-        Mix_CloseAudio();
+            mix_.FreeChunk(entry.chunk);
+        mix_.CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -30,13 +84,13 @@ public:
             RB_LOG_WARN("audio: no audio device ({}); sound stays off", SDL_GetError());
             return false;
         }
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (mix_.OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
             RB_LOG_WARN("audio: cannot open the device ({}); sound stays off", Mix_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        Mix_QuerySpec(&rate_, &format_, &channels_);
-        Mix_AllocateChannels(32);
+        mix_.QuerySpec(&rate_, &format_, &channels_);
+        mix_.AllocateChannels(32);
         return true;
     }
 
@@ -44,21 +98,23 @@ public:
         Mix_Chunk* chunk = ChunkFor(clip);
         if (!chunk)
             return -1;
-        const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        const int ch = mix_.PlayChannel(-1, chunk, loop ? -1 : 0);
         if (ch >= 0)
-            Mix_Volume(ch, ToMix(gain));
+            mix_.Volume(ch, ToMix(gain));
         return ch;
     }
     void Stop(int channel) override {
         if (channel >= 0)
-            Mix_HaltChannel(channel);
+            mix_.HaltChannel(channel);
     }
     void SetGain(int channel, float gain) override {
         if (channel >= 0)
-            Mix_Volume(channel, ToMix(gain));
+            mix_.Volume(channel, ToMix(gain));
     }
-    void SetMaster(float gain) override { Mix_MasterVolume(ToMix(gain)); }
-    bool IsPlaying(int channel) const override { return channel >= 0 && Mix_Playing(channel) != 0; }
+    void SetMaster(float gain) override { mix_.MasterVolume(ToMix(gain)); }
+    bool IsPlaying(int channel) const override {
+        return channel >= 0 && mix_.Playing(channel) != 0;
+    }
 
 private:
     struct Entry {
@@ -75,7 +131,7 @@ private:
         if (e.chunk && e.version == clip.version)
             return e.chunk;
         if (e.chunk)
-            Mix_FreeChunk(e.chunk);
+            mix_.FreeChunk(e.chunk);
         e.chunk = nullptr;
         if (clip.samples.empty() || clip.frequency <= 0)
             return nullptr;
@@ -93,11 +149,12 @@ private:
         if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
             return nullptr;
         const int outLen = cvt.needed ? cvt.len_cvt : cvt.len;
-        e.chunk = Mix_QuickLoad_RAW(e.data.data(), static_cast<Uint32>(outLen));
+        e.chunk = mix_.QuickLoad_RAW(e.data.data(), static_cast<Uint32>(outLen));
         e.version = clip.version;
         return e.chunk;
     }
 
+    const MixerApi& mix_;
     int rate_ = 44100;
     Uint16 format_ = AUDIO_S16SYS;
     int channels_ = 2;
@@ -107,7 +164,10 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioBackend> OpenSdlMixer() {
-    auto b = std::make_unique<SdlMixerBackend>();
+    const MixerApi* mix = LoadMixer();
+    if (!mix)
+        return nullptr;
+    auto b = std::make_unique<SdlMixerBackend>(*mix);
     if (!b->Open())
         return nullptr;
     return b;

@@ -49,11 +49,21 @@ bool LocalNotifications::Open(const std::filesystem::path& folder, std::string* 
     pending_.clear();
     initialized_ = false;
     storePending_ = false;
+    auto present = [this] {
+        std::error_code ec;
+        return std::filesystem::symlink_status(file_, ec).type() !=
+               std::filesystem::file_type::not_found;
+    };
+    const bool existed = present();
     Load();
-    // Prove the file can be written now rather than losing reminders later.
-    if (!Store()) {
+    // Prove the folder takes the list now rather than losing reminders later. A damaged list
+    // set aside is replaced at once; an intact one (or none yet) is not rewritten for that,
+    // a probe beside it is enough (a start then syncs the disk only when reminders change).
+    std::string why;
+    const bool writable = existed && !present() ? Store() : PrepareDataFolder(folder, &why);
+    if (!writable) {
         if (error)
-            *error = "cannot write " + file_.string();
+            *error = "cannot write " + file_.string() + (why.empty() ? "" : ": " + why);
         return false;
     }
     return true;

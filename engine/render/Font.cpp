@@ -68,8 +68,11 @@ void Edt1d(const std::vector<float>& f, std::vector<float>& d, int n, std::vecto
     }
 }
 
-// Squared distance from every pixel to the nearest pixel where `inside` is true.
-std::vector<float> Edt2d(const std::vector<uint8_t>& inside, int w, int h) {
+// Squared distance to the nearest pixel where `inside` is true, exact on the rows
+// firstRow, firstRow + rowStep, ... (the only ones a glyph samples); other rows hold only
+// the distance along their column.
+std::vector<float> Edt2d(const std::vector<uint8_t>& inside, int w, int h, int firstRow,
+                         int rowStep) {
     const int n = std::max(w, h);
     const size_t un = static_cast<size_t>(n);
     std::vector<float> grid(static_cast<size_t>(w * h));
@@ -84,7 +87,7 @@ std::vector<float> Edt2d(const std::vector<uint8_t>& inside, int w, int h) {
         for (int y = 0; y < h; ++y)
             grid[size_t(y * w + x)] = d[size_t(y)];
     }
-    for (int y = 0; y < h; ++y) {
+    for (int y = firstRow; y < h; y += rowStep) {
         for (int x = 0; x < w; ++x)
             f[size_t(x)] = grid[size_t(y * w + x)];
         Edt1d(f, d, w, v, z);
@@ -115,8 +118,9 @@ std::vector<uint8_t> GlyphField(const stbtt_fontinfo* info, float scale, int cp,
         in[i] = hi[i] >= 128;
         out[i] = !in[i];
     }
-    const std::vector<float> toInside = Edt2d(in, hw, hh);
-    const std::vector<float> toOutside = Edt2d(out, hw, hh);
+    // Only the centre row of each fine block is sampled below.
+    const std::vector<float> toInside = Edt2d(in, hw, hh, kOversample / 2, kOversample);
+    const std::vector<float> toOutside = Edt2d(out, hw, hh, kOversample / 2, kOversample);
     std::vector<uint8_t> field(size_t(w) * size_t(h));
     const float reach = float(kPadding * kOversample);
     for (int y = 0; y < h; ++y)

@@ -31,7 +31,27 @@ Texture* Texture::Shared(const std::string& textureName) {
     return Pool().back().get();
 }
 
+const std::vector<uint8_t>& Texture::pixels() const {
+    PaintNow();
+    return pixels_;
+}
+
+void Texture::PaintNow() const {
+    if (!paint_)
+        return;
+    std::vector<uint8_t> rgba = paint_();
+    paint_ = nullptr;
+    if (rgba.size() == pixels_.size())
+        pixels_ = std::move(rgba);
+}
+
+void Texture::PaintOnFirstRead(int width, int height, std::function<std::vector<uint8_t>()> paint) {
+    Resize(width, height);
+    paint_ = std::move(paint);
+}
+
 void Texture::Resize(int width, int height) {
+    paint_ = nullptr;
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
@@ -41,6 +61,7 @@ void Texture::Resize(int width, int height) {
 void Texture::SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
+    PaintNow();
     const size_t i =
         (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
     pixels_[i] = r;
@@ -51,6 +72,7 @@ void Texture::SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 }
 
 void Texture::Fill(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    paint_ = nullptr;
     for (size_t i = 0; i < pixels_.size(); i += 4) {
         pixels_[i] = r;
         pixels_[i + 1] = g;
@@ -63,6 +85,7 @@ void Texture::Fill(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 void Texture::SetPixels(const std::vector<uint8_t>& rgba) {
     if (rgba.size() != pixels_.size())
         return;
+    paint_ = nullptr;
     pixels_ = rgba;
     ++version_;
 }

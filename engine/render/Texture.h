@@ -4,6 +4,7 @@
 // reaches into the top third. `version` grows with every change so the backend knows when
 // to upload again.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    /// Paints a picture given to PaintOnFirstRead first.
+    const std::vector<uint8_t>& pixels() const;
     uint64_t version() const { return version_; }
 
     /// Resizes to `width` x `height` (each at least 1), cleared to transparent black.
@@ -35,11 +37,19 @@ public:
     void Fill(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
     /// Replaces every pixel; `rgba` must hold width × height × 4 bytes (else ignored).
     void SetPixels(const std::vector<uint8_t>& rgba);
+    /// `width` x `height` now, its pixels from `paint` (width × height × 4 bytes) only when
+    /// first read: a picture that is never shown (headless runs, the loading pictures not
+    /// chosen) is never painted. The version moves as for SetPixels.
+    void PaintOnFirstRead(int width, int height, std::function<std::vector<uint8_t>()> paint);
 
 private:
+    void PaintNow() const;
+
     int width_ = 1;
     int height_ = 1;
-    std::vector<uint8_t> pixels_ = std::vector<uint8_t>(4, 0);
+    // The painter and the pixels it makes are a cache of the picture: read through pixels().
+    mutable std::vector<uint8_t> pixels_ = std::vector<uint8_t>(4, 0);
+    mutable std::function<std::vector<uint8_t>()> paint_;
     uint64_t version_ = 1;
 };
 

@@ -60,7 +60,7 @@ public:
             }
     }
 
-    void WriteTo(engine::Texture& t) const {
+    std::vector<uint8_t> Rgba() const {
         std::vector<uint8_t> rgba(pixels_.size() * 4);
         for (size_t i = 0; i < pixels_.size(); ++i) {
             const glm::vec3 c = glm::clamp(pixels_[i], 0.0f, 1.0f);
@@ -69,9 +69,7 @@ public:
             rgba[i * 4 + 2] = static_cast<uint8_t>(c.b * 255.0f + 0.5f);
             rgba[i * 4 + 3] = 255;
         }
-        t.Resize(kWidth, kHeight);
-        t.smooth = true;
-        t.SetPixels(rgba);
+        return rgba;
     }
 
 private:
@@ -217,10 +215,15 @@ const std::vector<std::string>& LoadingPictures() {
         void (*const painters[])(Canvas&) = {Dusk, NightStreet, Beach, LavaPit};
         std::vector<std::string> out;
         for (size_t i = 0; i < std::size(painters); ++i) {
-            Canvas canvas;
-            painters[i](canvas);
             const std::string name = "LoadingPicture" + std::to_string(i);
-            canvas.WriteTo(*engine::Texture::Shared(name));
+            engine::Texture& t = *engine::Texture::Shared(name);
+            t.smooth = true;
+            // Painted when first drawn: a loading screen shows one of them.
+            t.PaintOnFirstRead(kWidth, kHeight, [paint = painters[i]] {
+                Canvas canvas;
+                paint(canvas);
+                return canvas.Rgba();
+            });
             out.push_back(name);
         }
         return out;

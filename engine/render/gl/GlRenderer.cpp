@@ -57,8 +57,11 @@ bool GlRenderer::Init(bool gles) {
     sky_ = std::make_unique<Shader>();
     if (!meshes_->Init(gles))
         return false;
+    // Filtered and clamped like the pictures: on one pixel it samples the same, and llvmpipe
+    // then shares one compiled variant of the UI shader between them (a cold start compiles
+    // each sampler state it meets).
     const uint8_t whitePx[4] = {255, 255, 255, 255};
-    white_ = CreateTexture(1, 1, whitePx, false, true);
+    white_ = CreateTexture(1, 1, whitePx, true, false);
     if (!fx_->Init(gles) || !ui_->Init(gles) ||
         !sky_->Build("sky", shaders::kSkyVert, shaders::kSkyFrag, gles))
         return false;
@@ -82,6 +85,10 @@ void GlRenderer::DeleteTexture(uint32_t texture) {
 }
 
 void GlRenderer::BeginFrame(glm::ivec2 screen, float renderScale) {
+    // The first frame (the loading screen) needs only the sky and the UI, built at start;
+    // each later frame builds one of the other programs until none waits.
+    if (framesBegun_++ > 0 && !meshes_->BuildDeferred())
+        fx_->BuildDeferred();
     screen_ = glm::max(screen, glm::ivec2(1));
     renderScale = std::clamp(renderScale, 0.1f, 1.0f);
     sceneSize_ = glm::max(glm::ivec2(glm::vec2(screen_) * renderScale + 0.5f), glm::ivec2(1));

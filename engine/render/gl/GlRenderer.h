@@ -31,11 +31,13 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    /// Needs a current context. False (with a log line) when a shader does not build.
+    /// Needs a current context. False (with a log line) when a shader of the first frame
+    /// (sky, UI) does not build; the scene's and the effects' programs build over the next
+    /// frames (or at their first draw), logged if they fail.
     bool Init(bool gles);
 
     /// A started renderer for the current context, with GPU compute installed where the
-    /// context offers it; null (logged) when a shader does not build.
+    /// context offers it; null (logged) when a shader of the first frame does not build.
     static std::unique_ptr<GlRenderer> Create(bool gles);
 
     void BeginFrame(glm::ivec2 screen, float renderScale) override;
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<UiBatch> ui_;
     std::unique_ptr<Shader> sky_;
     uint32_t skyVao_ = 0, white_ = 0;
+    int64_t framesBegun_ = 0;
     uint32_t sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     glm::ivec2 sceneTargetSize_{0};
 

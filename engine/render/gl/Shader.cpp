@@ -216,12 +216,22 @@ uint32_t BuildProgram(const std::string& name, const ShaderStage* stages, int co
     return p;
 }
 
-bool Shader::Build(const char* name, const char* vertexSource, const char* fragmentSource,
-                   bool gles) {
+namespace {
+
+GLuint LinkVertexFragment(const char* name, const char* vertexSource, const char* fragmentSource,
+                          bool gles) {
     const std::string pre = ShaderPreamble(gles);
     const ShaderStage stages[] = {{GL_VERTEX_SHADER, pre + vertexSource},
                                   {GL_FRAGMENT_SHADER, pre + fragmentSource}};
-    const GLuint p = BuildProgram(name, stages, 2);
+    return BuildProgram(name, stages, 2);
+}
+
+}  // namespace
+
+bool Shader::Build(const char* name, const char* vertexSource, const char* fragmentSource,
+                   bool gles) {
+    deferred_ = {};
+    const GLuint p = LinkVertexFragment(name, vertexSource, fragmentSource, gles);
     if (!p)
         return false;
     if (program_)
@@ -230,11 +240,28 @@ bool Shader::Build(const char* name, const char* vertexSource, const char* fragm
     return true;
 }
 
+void Shader::Defer(const char* name, const char* vertexSource, const char* fragmentSource,
+                   bool gles) {
+    deferred_ = {name, vertexSource, fragmentSource, gles};
+}
+
+bool Shader::BuildDeferred() const {
+    if (!deferred_.name)
+        return false;
+    const Sources s = deferred_;
+    deferred_ = {};
+    // A program that does not build stays 0 (logged once): its draws then draw nothing.
+    program_ = LinkVertexFragment(s.name, s.vertex, s.fragment, s.gles);
+    return true;
+}
+
 void Shader::Use() const {
+    BuildDeferred();
     glUseProgram(program_);
 }
 
 int Shader::Uniform(const char* name) const {
+    BuildDeferred();
     return glGetUniformLocation(program_, name);
 }
 

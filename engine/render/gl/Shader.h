@@ -45,12 +45,26 @@ public:
 
     /// Compiles and links; false with the compiler log in the engine log.
     bool Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles);
+    /// Keeps the sources (which must outlive the shader) and builds on first use, or on
+    /// BuildDeferred: a start compiles only what its first frame draws.
+    void Defer(const char* name, const char* vertexSource, const char* fragmentSource, bool gles);
+    /// Builds a deferred program now. True when it was waiting (built or failed, logged).
+    bool BuildDeferred() const;
+    bool deferred() const { return deferred_.name != nullptr; }
     void Use() const;
     int Uniform(const char* name) const;
     uint32_t id() const { return program_; }
 
 private:
-    uint32_t program_ = 0;
+    struct Sources {
+        const char* name = nullptr;
+        const char* vertex = nullptr;
+        const char* fragment = nullptr;
+        bool gles = false;
+    };
+    // A deferred build happens inside the first const use: the program is a cache of the sources.
+    mutable uint32_t program_ = 0;
+    mutable Sources deferred_;
 };
 
 }  // namespace engine::gl

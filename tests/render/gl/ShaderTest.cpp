@@ -104,4 +104,37 @@ TEST_F(ShaderTest, ADamagedCacheFileJustRecompiles) {
     }
 }
 
+// A start compiles only what its first frame draws: a deferred program is built by its first
+// use, or ahead of it by BuildDeferred, and only once either way (a broken one too).
+TEST_F(ShaderTest, ADeferredProgramBuildsOnceAtItsFirstUseOrWhenAskedAhead) {
+    const bool gles = window_->isGles();
+    const char* vs =
+        "layout(location = 0) in vec3 p;\nvoid main() { gl_Position = vec4(p, 1.0); }\n";
+    const char* fs = "uniform vec4 tint;\nout vec4 color;\nvoid main() { color = tint; }\n";
+    const char* broken = "out vec4 color;\nvoid main() { color = nothing; }\n";
+
+    engine::gl::Shader used;
+    used.Defer("deferred used", vs, fs, gles);
+    EXPECT_TRUE(used.deferred());
+    EXPECT_EQ(used.id(), 0u);
+    EXPECT_GE(used.Uniform("tint"), 0);  // the first use builds it
+    EXPECT_TRUE(Usable(used.id()));
+    EXPECT_FALSE(used.deferred());
+    EXPECT_FALSE(used.BuildDeferred());
+
+    engine::gl::Shader ahead;
+    ahead.Defer("deferred ahead", vs, fs, gles);
+    EXPECT_TRUE(ahead.BuildDeferred());
+    EXPECT_TRUE(Usable(ahead.id()));
+    EXPECT_FALSE(ahead.BuildDeferred());
+
+    engine::gl::Shader bad;
+    bad.Defer("deferred broken", vs, broken, gles);
+    EXPECT_TRUE(bad.BuildDeferred());
+    EXPECT_EQ(bad.id(), 0u);
+    EXPECT_FALSE(bad.BuildDeferred());  // not compiled again each frame
+    bad.Use();
+    EXPECT_EQ(bad.id(), 0u);
+}
+
 }  // namespace

@@ -23,8 +23,7 @@ FxBatch::~FxBatch() {
 
 bool FxBatch::Init(bool gles) {
     shader_ = std::make_unique<Shader>();
-    if (!shader_->Build("fx", shaders::kFxVert, shaders::kFxFrag, gles))
-        return false;
+    shader_->Defer("fx", shaders::kFxVert, shaders::kFxFrag, gles);
     constexpr int kDisc = 64;
     std::vector<uint8_t> disc(kDisc * kDisc * 4);
     for (int y = 0; y < kDisc; ++y)
@@ -55,6 +54,10 @@ bool FxBatch::Init(bool gles) {
                           reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
     return true;
+}
+
+bool FxBatch::BuildDeferred() {
+    return shader_->BuildDeferred();
 }
 
 void FxBatch::AddShadow(const glm::vec3& ground, float radius, float alpha) {

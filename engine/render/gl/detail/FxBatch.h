@@ -24,8 +24,10 @@ public:
     FxBatch(const FxBatch&) = delete;
     FxBatch& operator=(const FxBatch&) = delete;
 
-    /// Needs a current context. False when the shader does not build.
+    /// Needs a current context. The shader builds on first use or on BuildDeferred.
     bool Init(bool gles);
+    /// Builds the program if it still waits; false when it did not.
+    bool BuildDeferred();
     void AddShadow(const glm::vec3& ground, float radius, float alpha);
     /// Quads facing the camera of `view`.
     void AddBillboards(const std::vector<Billboard>& particles, const glm::mat4& view,

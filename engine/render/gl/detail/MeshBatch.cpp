@@ -62,13 +62,16 @@ MeshBatch::~MeshBatch() {
 bool MeshBatch::Init(bool gles) {
     toon_ = std::make_unique<Shader>();
     outline_ = std::make_unique<Shader>();
-    if (!toon_->Build("toon", shaders::kMeshVert, shaders::kToonFrag, gles) ||
-        !outline_->Build("outline", shaders::kMeshVert, shaders::kOutlineFrag, gles))
-        return false;
+    toon_->Defer("toon", shaders::kMeshVert, shaders::kToonFrag, gles);
+    outline_->Defer("outline", shaders::kMeshVert, shaders::kOutlineFrag, gles);
     for (int s = 0; s < static_cast<int>(PrimitiveShape::Count); ++s)
         Upload(static_cast<PrimitiveShape>(s));
     glGenBuffers(1, &instanceVbo_);
     return true;
+}
+
+bool MeshBatch::BuildDeferred() {
+    return toon_->BuildDeferred() || outline_->BuildDeferred();
 }
 
 void MeshBatch::Upload(PrimitiveShape shape) {

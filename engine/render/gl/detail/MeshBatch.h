@@ -37,8 +37,11 @@ public:
     MeshBatch(const MeshBatch&) = delete;
     MeshBatch& operator=(const MeshBatch&) = delete;
 
-    /// Needs a current context: builds the shaders and uploads every primitive shape.
+    /// Needs a current context: uploads every primitive shape. The shaders build on first
+    /// use or on BuildDeferred.
     bool Init(bool gles);
+    /// Builds one program still waiting; false when none was.
+    bool BuildDeferred();
     void Add(PrimitiveShape shape, const glm::mat4& model, const Surface& surface);
     /// Sorts and groups the frame's parts and uploads their instances; parts without a
     /// texture get `white`.
