@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleForceField.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,10 +238,20 @@ void ParticleSystem::ApplyForceFields(float dt) {
     for (const ParticleForceField* f : ParticleForceField::All()) {
         if (!f->isActiveAndEnabled())
             continue;
-        // The centre in this system's simulation space.
-        const glm::vec3 centre = simulationSpace == ParticleSimulationSpace::World
-                                     ? f->transform().position()
-                                     : transform().InverseTransformPoint(f->transform().position());
+        // The centre in this system's simulation space; in the UI layer, the UI pixels from
+        // this system's place on the screen to the field's, as the particles are drawn.
+        glm::vec3 centre;
+        const auto* mine = GetComponent<ui::RectTransform>();
+        const auto* theirs = f->GetComponent<ui::RectTransform>();
+        if (renderSpace == ParticleRenderSpace::UI && mine && theirs) {
+            const float scale = std::max(mine->frame().scale.y, 1e-6f);
+            centre = glm::vec3((theirs->worldRect().center() - mine->worldRect().center()) / scale,
+                               0.0f);
+        } else if (simulationSpace == ParticleSimulationSpace::World) {
+            centre = f->transform().position();
+        } else {
+            centre = transform().InverseTransformPoint(f->transform().position());
+        }
         const float keep = std::max(0.0f, 1.0f - f->drag * dt);
         for (Particle& p : particles_) {
             const glm::vec3 d = centre - p.position;

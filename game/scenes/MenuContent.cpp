@@ -374,10 +374,23 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     coinBurst->startColor = kGold;
     coinBurst->externalForces = true;
     coinBurst->maxParticles = 400;
+    // UI pixels: coins a player can count spray out, settle around the reward and wait
+    // there for the claim that calls them in.
+    coinBurst->shapeRadius = 20.0f;
+    coinBurst->startSpeedMin = 250.0f;
+    coinBurst->startSpeedMax = 700.0f;
+    coinBurst->startSizeMin = 26.0f;
+    coinBurst->startSizeMax = 38.0f;
+    coinBurst->startLifetimeMin = coinBurst->startLifetimeMax = 60.0f;
+    coinBurst->drag = 2.5f;
     lc->CoinParticleSystem = coinBurst;
+    // On the wallet's coin; strong enough that every coin is in before the next level loads.
     SceneObject& attractor =
         Element(walletArea, "ParticleForce", kTopRight, {-330.0f, -80.0f}, {10.0f, 10.0f});
-    attractor.AddComponent<engine::ParticleForceField>();
+    auto* pull = attractor.AddComponent<engine::ParticleForceField>();
+    pull->gravity = 6000.0f;
+    pull->drag = 0.5f;
+    pull->absorbRadius = 40.0f;
     attractor.SetActive(false);
     lc->ParticleForce = &attractor;
 

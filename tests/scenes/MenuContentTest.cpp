@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -168,6 +169,65 @@ TEST_F(MenuContentTest, ShopAndBoosterButtonsTakeTaps) {
     EXPECT_EQ(game::SaveSystem::Load("PowerUpgrade", 0), 2);
     Tap(game::menu::kDamageBoosterButton);
     EXPECT_TRUE(ads->rewarded.showPending);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuContentTest, TheRewardsCoinsWaitForTheClaimAndThenFlyIntoTheWallet) {
+    Seconds(1.1f);
+    game::EnemyManager::Instance->OnLevelWon.Invoke();
+    ASSERT_TRUE(Shown("Results", "Claim"));
+    game::LevelComplete* lc = game::LevelComplete::Instance;
+    const engine::ParticleSystem* coins = lc->CoinParticleSystem;
+    const auto* from = coins->gameObject().GetComponent<engine::ui::RectTransform>();
+    const glm::vec2 wallet =
+        engine::ui::RectOf(*engine::Engine::Get().scenes().ActiveScene()->Find("Wallet"))
+            .worldRect()
+            .center();
+    const glm::vec2 screen = engine::Screen::size;
+    // Where each coin is drawn, in screen pixels (as the renderer places UI particles).
+    auto drawn = [&] {
+        std::vector<glm::vec2> at;
+        const float scale = from->frame().scale.y;
+        for (const engine::Particle& p : coins->particles()) {
+            EXPECT_GE(p.size * scale, 16.0f) << "a coin too small to see";
+            at.push_back(from->worldRect().center() + glm::vec2(p.position) * scale);
+        }
+        return at;
+    };
+    auto meanDistance = [&] {
+        float sum = 0.0f;
+        const std::vector<glm::vec2> at = drawn();
+        for (const glm::vec2& c : at)
+            sum += glm::length(c - wallet);
+        return at.empty() ? 0.0f : sum / static_cast<float>(at.size());
+    };
+    Seconds(1.2f);
+    const int count = coins->particleCount();
+    EXPECT_EQ(count, lc->CurrentReward / 10);
+    ASSERT_GT(count, 0);
+    // They settle on the screen and wait: a slow claim still sees them fly.
+    Seconds(3.0f);
+    EXPECT_EQ(coins->particleCount(), count);
+    for (const glm::vec2& c : drawn()) {
+        EXPECT_GT(c.x, 0.0f);
+        EXPECT_LT(c.x, screen.x);
+        EXPECT_GT(c.y, 0.0f);
+        EXPECT_LT(c.y, screen.y);
+    }
+    Tap(game::menu::kClaimButton);
+    float before = meanDistance();
+    for (int f = 0; f < 20 && coins->particleCount() > 0; ++f) {
+        Frames(3);
+        const float now = meanDistance();
+        if (coins->particleCount() > 0) {
+            EXPECT_LT(now, before) << "coins drift away from the wallet";
+        }
+        before = now;
+    }
+    EXPECT_EQ(coins->particleCount(), 0) << "not every coin reached the wallet in a second";
 }
 
 }  // namespace
