@@ -5,7 +5,7 @@ RINGBRAWL_PACKAGES=(
   libcurl4-openssl-dev libspng-dev libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2
-  fonts-bebas-neue fonts-lato fonts-dejavu-core xdg-utils
+  fonts-bebas-neue fonts-lato fonts-dejavu-core fonts-font-awesome xdg-utils
 )
 
 ringbrawl_missing_packages() {

@@ -1,5 +1,8 @@
 #include "engine/render/Font.h"
 
+#include "engine/platform/AssetFolder.h"
+#include "engine/ui/Icons.h"
+
 #include "engine/core/Hash.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
@@ -213,6 +216,7 @@ bool Font::Load(const std::string& path, float bakePixelHeight,
     uint64_t key = Fnv1a(file_.data(), file_.size());
     const float settings[] = {bakePixelHeight, float(kPadding), float(kOversample), 1.0f};
     key = Fnv1a(settings, sizeof(settings), key);
+    key = Fnv1a(ui::icons::kAll, sizeof(ui::icons::kAll), key);
     char name[32];
     std::snprintf(name, sizeof(name), "font-%016llx.bin", static_cast<unsigned long long>(key));
     const std::filesystem::path file = cacheFolder / name;
@@ -303,6 +307,9 @@ void Font::Bake() {
     for (uint32_t c = 32; c < 127; ++c)
         codepoints.push_back(c);
     for (uint32_t c = 160; c < 256; ++c)
+        codepoints.push_back(c);
+    // The UI's pictograms, in the fonts that have them (the icon font).
+    for (uint32_t c : ui::icons::kAll)
         codepoints.push_back(c);
 
     // Shelf packing into a fixed-width atlas that grows in height as needed.
@@ -409,6 +416,15 @@ std::string FindFontFile(FontRole role) {
     const char* fallback[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                               "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
     std::error_code ec;
+    if (role == FontRole::Icons) {
+        // The build copies the icon font beside the game; a system copy serves a bare run.
+        for (const std::string& p :
+             {AssetPath("fonts/icons.ttf"),
+              std::string("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf")})
+            if (std::filesystem::exists(p, ec))
+                return p;
+        return {};
+    }
     if (role == FontRole::Title)
         for (const char* p : title)
             if (std::filesystem::exists(p, ec))

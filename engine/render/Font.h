@@ -21,7 +21,7 @@ struct Glyph {
     float advance = 0.0f;
 };
 
-enum class FontRole { Title, Text };
+enum class FontRole { Title, Text, Icons };
 
 class Font {
 public:
@@ -30,9 +30,9 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    /// Bakes printable ASCII and Latin-1. False (with a log line) for a missing or bad file.
-    /// With a `cacheFolder`, the baked atlas is kept there and read back on later loads of the
-    /// same font file at the same size (a damaged or stale file is baked again).
+    /// Bakes printable ASCII, Latin-1 and the UI's icons it has. False (with a log line) for a
+    /// missing or bad file. With a `cacheFolder`, the baked atlas is kept there and read back on
+    /// later loads of the same font file at the same size (a damaged or stale file is baked again).
     bool Load(const std::string& path, float bakePixelHeight = 42.0f,
               const std::filesystem::path& cacheFolder = {});
 
@@ -80,7 +80,8 @@ private:
 uint32_t NextCodepoint(std::string_view utf8, size_t& i);
 
 /// The first installed font file for a role (Bebas Neue for titles, Lato for text, DejaVu
-/// Sans as the fallback of both); empty when none is installed.
+/// Sans as the fallback of both, the game's copy of Font Awesome for icons); empty when none
+/// is installed.
 std::string FindFontFile(FontRole role);
 
 }  // namespace engine

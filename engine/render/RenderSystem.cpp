@@ -32,7 +32,9 @@ const Font* LoadFont(RenderBackend& r, FontRole role, uint32_t* texture,
     const Font* font = Font::Shared(FindFontFile(role), cacheFolder);
     if (!font) {
         RB_LOG_WARN("render: no usable font for {}; that text stays blank",
-                    role == FontRole::Title ? "titles" : "text");
+                    role == FontRole::Title  ? "titles"
+                    : role == FontRole::Text ? "text"
+                                             : "icons (fonts/icons.ttf)");
         return nullptr;
     }
     *texture = r.CreateAlphaTexture(font->atlasWidth(), font->atlasHeight(), font->atlas().data());
@@ -54,6 +56,7 @@ RenderSystem::RenderSystem(Window& window, std::unique_ptr<RenderBackend> backen
     }
     titleFont_ = LoadFont(*renderer_, FontRole::Title, &titleTexture_, cacheFolder);
     textFont_ = LoadFont(*renderer_, FontRole::Text, &textTexture_, cacheFolder);
+    iconFont_ = LoadFont(*renderer_, FontRole::Icons, &iconTexture_, cacheFolder);
     overlay_ = std::make_unique<DevOverlay>(window);
     window.onRawEvent = [this](const void* e) { return overlay_ && overlay_->HandleEvent(e); };
 }
@@ -63,6 +66,7 @@ RenderSystem::~RenderSystem() {
     if (renderer_) {
         renderer_->DeleteTexture(titleTexture_);
         renderer_->DeleteTexture(textTexture_);
+        renderer_->DeleteTexture(iconTexture_);
     }
 }
 
@@ -211,6 +215,7 @@ void RenderSystem::DrawUi() {
     Screen::size = glm::vec2(size);
     UiPainter painter(*renderer_, {titleFont_, titleTexture_}, {textFont_, textTexture_},
                       [this](const Texture* t) { return TextureFor(t); });
+    painter.SetIcons({iconFont_, iconTexture_});
     painter.Paint(ui::Ui().BuildDrawList());
 
     // Particles of the UI layer: UI pixels around their object's place on the screen.

@@ -74,6 +74,8 @@ private:
     std::unique_ptr<FrameTimer> frameTimer_;
     const Font* titleFont_ = nullptr;
     const Font* textFont_ = nullptr;
+    const Font* iconFont_ = nullptr;
+    uint32_t iconTexture_ = 0;
     uint32_t titleTexture_ = 0, textTexture_ = 0;
     std::unique_ptr<DevOverlay> overlay_;
     bool ok_ = false;

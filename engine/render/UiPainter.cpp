@@ -161,6 +161,8 @@ bool FontFace::usable() const {
 
 const FontFace* UiPainter::FontFor(const std::string& name) const {
     const std::string n = Lower(name);
+    if (n == "icons")
+        return icons_.usable() ? &icons_ : nullptr;
     const bool title = n.find("bebas") != std::string::npos || n.find("title") != std::string::npos;
     const FontFace* f = title ? &title_ : &text_;
     if (!f->usable())
@@ -240,8 +242,18 @@ void CoverUv(glm::vec2 pictureSize, glm::vec2 rectSize, glm::vec2& uvMin, glm::v
 
 void UiPainter::PaintImage(const ui::DrawItem& item) {
     const ui::Image& img = *item.image;
-    const float radius =
-        SpriteCornerRadius(img.sprite, item.rect.size(), std::min(item.scale.x, item.scale.y));
+    const float uiScale = std::min(item.scale.x, item.scale.y);
+    const float radius = SpriteCornerRadius(img.sprite, item.rect.size(), uiScale);
+    if (img.shadow) {
+        // Three widening, fainter layers below the face read as one soft shadow.
+        const glm::vec2 drop{0.0f, -7.0f * uiScale};
+        for (int layer = 3; layer >= 1; --layer) {
+            const float grow = 4.0f * uiScale * static_cast<float>(layer);
+            const glm::vec4 shade{0.0f, 0.0f, 0.0f, item.color.a * 0.16f};
+            renderer_.UiRect(item.rect.min + drop - glm::vec2(grow),
+                             item.rect.max + drop + glm::vec2(grow), shade, radius + grow);
+        }
+    }
     if (textures_ && !img.sprite.empty() && img.type != ui::ImageType::Filled) {
         if (const Texture* picture = Texture::Find(img.sprite)) {
             glm::vec2 uvMin{0.0f}, uvMax{1.0f};

@@ -72,6 +72,8 @@ public:
     /// An image whose sprite names a pooled texture draws that texture through `textures`.
     UiPainter(RenderBackend& renderer, FontFace title, FontFace text, TextureLookup textures = {})
         : renderer_(renderer), title_(title), text_(text), textures_(std::move(textures)) {}
+    /// The face of labels whose font is "Icons" (engine/ui/Icons.h).
+    void SetIcons(FontFace icons) { icons_ = icons; }
     /// Draws the list in order; a stick (ring and knob offset by its value) follows its
     /// object's graphic.
     void Paint(const std::vector<ui::DrawItem>& items);
@@ -85,6 +87,7 @@ private:
     RenderBackend& renderer_;
     FontFace title_;
     FontFace text_;
+    FontFace icons_;
     TextureLookup textures_;
 };
 

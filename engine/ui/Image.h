@@ -17,6 +17,8 @@ public:
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     bool preserveAspect = false;
+    /// A soft shadow under the image, as under a raised button or panel.
+    bool shadow = false;
 
     /// The drawn share of a filled image, always within 0..1.
     float fillAmount() const { return fillAmount_; }

@@ -31,9 +31,9 @@ constexpr float kSwatchSize = 56.0f;
 /// A button inside a container of its own size (the container is what the browser shows
 /// and hides).
 ui::UIButton& ContainedButton(ui::UIContainer& container, const char* name, glm::vec4 colour,
-                              const std::string& caption) {
+                              const std::string& caption, const char* icon = nullptr) {
     const glm::vec2 size = ui::RectOf(container.gameObject()).sizeDelta;
-    return Button(container.gameObject(), name, kCentre, {0.0f, 0.0f}, size, colour, caption);
+    return Button(container.gameObject(), name, kCentre, {0.0f, 0.0f}, size, colour, caption, icon);
 }
 
 }  // namespace
@@ -76,12 +76,12 @@ void BuildCharacterMenu(engine::Scene& scene, GameSceneRefs& refs, MainMenu& men
         name.color = kGold;
     }
 
-    ui::UIButton& back = Button(root, menu::kCharactersBackButton, kTopLeft, {110.0f, -90.0f},
-                                {140.0f, 100.0f}, kGrey, "BACK");
+    ui::UIButton& back = Button(root, menu::kCharactersBackButton, kTopLeft, {100.0f, -80.0f},
+                                {130.0f, 100.0f}, kGrey, "", ui::icons::kLeft);
     ui::UIButton& previous = Button(root, menu::kCharacterPreviousButton, {0.0f, 0.5f},
-                                    {130.0f, 0.0f}, {160.0f, 200.0f}, kBlue, "<");
+                                    {130.0f, 0.0f}, {160.0f, 200.0f}, kBlue, "", ui::icons::kLeft);
     ui::UIButton& next = Button(root, menu::kCharacterNextButton, {1.0f, 0.5f}, {-130.0f, 0.0f},
-                                {160.0f, 200.0f}, kBlue, ">");
+                                {160.0f, 200.0f}, kBlue, "", ui::icons::kRight);
 
     // Bottom row: select, the selected mark, or the locked panel with its price and buy
     // button; the colours control beside them.
@@ -97,14 +97,16 @@ void BuildCharacterMenu(engine::Scene& scene, GameSceneRefs& refs, MainMenu& men
         &Container(root, "Locked", kBottomCentre, {0.0f, 150.0f}, {560.0f, 130.0f}, false);
     SceneObject& lock = ps->LockView->gameObject();
     SceneObject& priceRow = Element(lock, "Price", kCentre, {-150.0f, 0.0f}, {240.0f, 130.0f});
-    AddImage(priceRow, kPanel);
-    Label(priceRow, "PriceText", "", 56.0f).color = kGold;
+    Panel(priceRow, kPanel);
+    Icon(priceRow, "Lock", ui::icons::kLock, 44.0f, {-80.0f, 0.0f});
+    Label(priceRow, "PriceText", "", 56.0f, {30.0f, 0.0f}).color = kGold;
     ui::UIButton& buy = Button(lock, menu::kCharacterBuyButton, kCentre, {130.0f, 0.0f},
-                               {280.0f, 130.0f}, kOrange, "BUY");
+                               {280.0f, 130.0f}, kOrange, "BUY", ui::icons::kCoin);
 
     ps->PlayerColor =
         &Container(root, "PlayerColor", kBottomRight, {-190.0f, 150.0f}, {280.0f, 130.0f}, false);
-    ui::UIButton& colours = ContainedButton(*ps->PlayerColor, menu::kSkinButton, kBlue, "COLOURS");
+    ui::UIButton& colours =
+        ContainedButton(*ps->PlayerColor, menu::kSkinButton, kBlue, "COLOURS", ui::icons::kBrush);
 
     // The skin panel: swatches over a slider, and the two ways to buy the previewed skin.
     ps->ColorSliderView =
@@ -144,7 +146,8 @@ void BuildCharacterMenu(engine::Scene& scene, GameSceneRefs& refs, MainMenu& men
                                             std::to_string(PlayerData::kSkinPrice) + " COINS");
     ps->BuyColorAD =
         &Container(panel, "BuyColorAD", kCentre, {125.0f, -95.0f}, {230.0f, 90.0f}, false);
-    ui::UIButton& adSkin = ContainedButton(*ps->BuyColorAD, menu::kSkinAdButton, kBlue, "WATCH AD");
+    ui::UIButton& adSkin =
+        ContainedButton(*ps->BuyColorAD, menu::kSkinAdButton, kBlue, "WATCH AD", ui::icons::kVideo);
 
     // The name follows the shown character; the knob follows the slider.
     auto refresh = [ps, &name, placeKnob] {
@@ -185,8 +188,9 @@ void BuildCharacterMenu(engine::Scene& scene, GameSceneRefs& refs, MainMenu& men
     adSkin.onClick.AddListener([ps] { ps->PurchaseSkinByAD(); }, ps);
 
     // Beside Play, clear of it on a portrait screen too.
-    ui::UIButton& open = Button(mainView.gameObject(), menu::kCharactersButton, kBottomLeft,
-                                {175.0f, 160.0f}, {290.0f, 140.0f}, kBlue, "CHARACTERS");
+    ui::UIButton& open =
+        Button(mainView.gameObject(), menu::kCharactersButton, kBottomLeft, {175.0f, 160.0f},
+               {290.0f, 140.0f}, kBlue, "FIGHTERS", ui::icons::kUser);
     MainMenu* m = &menu;
     ui::UIView* browser = &view;
     ui::UIView* main = &mainView;

@@ -18,6 +18,7 @@
 #include "game/progression/PlayerHealth.h"
 #include "game/scenes/CounterLabels.h"
 #include "game/scenes/GameSceneRefs.h"
+#include "game/scenes/MenuParts.h"
 #include "game/shell/Timer.h"
 
 #include <algorithm>
@@ -28,32 +29,13 @@ namespace game {
 
 namespace {
 
-using engine::SceneObject;
-namespace ui = engine::ui;
-
-using namespace engine::ui::anchors;
-
-SceneObject& Element(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
-                     glm::vec2 size) {
-    SceneObject& e = ui::CreateElement(parent, name, size);
-    ui::RectTransform& r = ui::RectOf(e);
-    r.anchorMin = r.anchorMax = anchor;
-    r.anchoredPosition = position;
-    return e;
-}
+using namespace menu_parts;
 
 void Oriented(SceneObject& e, glm::vec2 landscape, glm::vec2 portrait) {
     auto* at = e.AddComponent<ui::OrientedPosition>();
     at->landscape = landscape;
     at->portrait = portrait;
     at->Apply();
-}
-
-ui::Image& AddImage(SceneObject& obj, glm::vec4 colour, bool hit = false) {
-    ui::Image* image = obj.AddComponent<ui::Image>();
-    image->color = colour;
-    image->raycastTarget = hit;
-    return *image;
 }
 
 ui::Image& FilledImage(SceneObject& parent, const char* name, glm::vec2 size, glm::vec4 colour,
@@ -65,45 +47,19 @@ ui::Image& FilledImage(SceneObject& parent, const char* name, glm::vec2 size, gl
     return image;
 }
 
-ui::TextLabel& Label(SceneObject& parent, const char* name, const std::string& text, float size) {
-    SceneObject& e = ui::CreateElement(parent, name, {300.0f, size * 1.4f});
-    ui::TextLabel* label = e.AddComponent<ui::TextLabel>();
-    label->text = text;
-    label->font = "BebasNeue";
-    label->fontSize = size;
-    return *label;
-}
-
-ui::UIButton& Button(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
-                     glm::vec2 size, glm::vec4 colour, const std::string& caption) {
-    SceneObject& e = Element(parent, name, anchor, position, size);
-    AddImage(e, colour, true);
-    Label(e, "Caption", caption, 40.0f);
-    return *e.AddComponent<ui::UIButton>();
-}
-
-/// A button that cannot be pressed yet reads as such: its face is darkened until it can.
-class DimWhileDisabled : public engine::Component {
-public:
-    void Start() override {
-        button_ = gameObject().GetComponent<ui::UIButton>();
-        image_ = gameObject().GetComponent<ui::Image>();
-        if (image_)
-            colour_ = image_->color;
+/// A round button of the fight under the right thumb: its pictogram over its caption.
+ui::UIButton& ThumbButton(SceneObject& parent, const char* name, glm::vec2 position, float diameter,
+                          glm::vec4 colour, const char* caption, const char* icon) {
+    ui::UIButton& button =
+        Button(parent, name, kBottomRight, position, {diameter, diameter}, colour, caption);
+    button.gameObject().GetComponent<ui::Image>()->sprite = "circle";
+    if (SceneObject* text = button.gameObject().FindInChildren("Caption")) {
+        ui::RectOf(*text).anchoredPosition = {0.0f, -diameter * 0.2f};
+        text->GetComponent<ui::TextLabel>()->fontSize = diameter * 0.17f;
     }
-    void LateUpdate() override {
-        if (!button_ || !image_)
-            return;
-        constexpr float kDim = 0.45f;
-        image_->color =
-            button_->interactable ? colour_ : glm::vec4{glm::vec3(colour_) * kDim, colour_.a};
-    }
-
-private:
-    ui::UIButton* button_ = nullptr;
-    ui::Image* image_ = nullptr;
-    glm::vec4 colour_{1.0f};
-};
+    Icon(button.gameObject(), "Icon", icon, diameter * 0.3f, {0.0f, diameter * 0.1f});
+    return button;
+}
 
 /// One heart per hit point of the level, in a row that fits the health panel; past a row's
 /// worth, each heart stands for an equal share. The row follows the level's hit points as
@@ -187,24 +143,23 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
     // Stick: its value goes straight to locomotion.
     SceneObject& stick =
         Element(hudRoot, hud::kStick, kBottomLeft, {260.0f, 260.0f}, {340.0f, 340.0f});
-    AddImage(stick, {1.0f, 1.0f, 1.0f, 0.25f}, true);
+    AddImage(stick, {1.0f, 1.0f, 1.0f, 0.25f}, true).sprite = "circle";
     ui::Joystick* joystick = stick.AddComponent<ui::Joystick>();
     if (movement)
         joystick->onValueChanged.AddListener([movement](glm::vec2 v) { movement->OnMove(v); },
                                              movement);
 
     // Attack, counter and special attack.
-    ui::UIButton& attack = Button(hudRoot, hud::kAttackButton, kBottomRight, {-210.0f, 220.0f},
-                                  {250.0f, 250.0f}, {0.95f, 0.35f, 0.2f, 1.0f}, "ATTACK");
-    ui::UIButton& counter = Button(hudRoot, hud::kCounterButton, kBottomRight, {-480.0f, 150.0f},
-                                   {190.0f, 190.0f}, {0.25f, 0.6f, 0.95f, 1.0f}, "COUNTER");
+    ui::UIButton& attack = ThumbButton(hudRoot, hud::kAttackButton, {-210.0f, 220.0f}, 250.0f,
+                                       {0.95f, 0.35f, 0.2f, 1.0f}, "ATTACK", ui::icons::kFist);
+    ui::UIButton& counter = ThumbButton(hudRoot, hud::kCounterButton, {-480.0f, 150.0f}, 190.0f,
+                                        {0.25f, 0.6f, 0.95f, 1.0f}, "COUNTER", ui::icons::kShield);
     // Above ATTACK, where ResetSpecialAttack puts it back.
     ui::UIButton& special =
-        Button(hudRoot, hud::kSpecialAttackButton, kBottomRight, {-230.0f, 500.0f},
-               {190.0f, 190.0f}, {1.0f, 0.8f, 0.1f, 1.0f}, "SPECIAL");
+        ThumbButton(hudRoot, hud::kSpecialAttackButton, {-230.0f, 500.0f}, 190.0f,
+                    {1.0f, 0.8f, 0.1f, 1.0f}, "SPECIAL", ui::icons::kBolt);
     hits->SpecialAttackRestPosition = ui::RectOf(special.gameObject()).anchoredPosition;
     special.interactable = false;
-    special.gameObject().AddComponent<DimWhileDisabled>();
     ui::TweenAnimation* attention = special.gameObject().AddComponent<ui::TweenAnimation>();
     attention->animationType = ui::TweenAnimationType::LocalScale;
     attention->useStartValue = true;
@@ -291,7 +246,7 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
         Element(hudRoot, hud::kSaveMePanel, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 600.0f});
     ui::UIContainer* offerContainer = offer.AddComponent<ui::UIContainer>();
     offerContainer->startHidden = true;
-    AddImage(offer, {0.05f, 0.05f, 0.1f, 0.85f}, true);
+    Panel(offer, {0.05f, 0.05f, 0.1f, 0.92f}, true);
     ui::TextLabel& title = Label(offer, "Title", "REVIVE?", 90.0f);
     ui::RectOf(title.gameObject()).anchoredPosition = {0.0f, 180.0f};
     SceneObject& countdown =
@@ -307,8 +262,9 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
         &countdownFill);
     health->SaveMeSlider = slider;
     health->SaveMeUI = offerContainer;
-    ui::UIButton& revive = Button(offer, hud::kReviveButton, {0.5f, 0.5f}, {-170.0f, -140.0f},
-                                  {300.0f, 140.0f}, {0.2f, 0.8f, 0.3f, 1.0f}, "WATCH AD");
+    ui::UIButton& revive =
+        Button(offer, hud::kReviveButton, {0.5f, 0.5f}, {-170.0f, -140.0f}, {300.0f, 140.0f},
+               {0.2f, 0.8f, 0.3f, 1.0f}, "WATCH AD", ui::icons::kVideo);
     ui::UIButton& decline = Button(offer, hud::kDeclineButton, {0.5f, 0.5f}, {170.0f, -140.0f},
                                    {300.0f, 140.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, "NO THANKS");
     revive.onClick.AddListener([health] { health->SaveMeForAd(); }, health);

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/ParticleForceField.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/UIView.h"
 #include "game/arena/DebugRestarter.h"
 #include "game/arena/EnemyManager.h"
+#include "game/arena/LevelProgress.h"
 #include "game/arena/PauseOnKey.h"
 #include "game/progression/HitManager.h"
 #include "game/progression/LevelComplete.h"
@@ -56,7 +58,7 @@ struct UpgradeRow {
 UpgradeRow UpgradePanel(SceneObject& shop, const std::string& name, const char* buttonName,
                         float x) {
     SceneObject& panel = Element(shop, name, kCentre, {x, 0.0f}, {300.0f, 360.0f});
-    AddImage(panel, kPanel);
+    Panel(panel, kPanel);
     Label(panel, "Title", name, 44.0f, {0.0f, 130.0f});
     UpgradeRow row{};
     row.level = &Label(panel, "Level", "", 40.0f, {0.0f, 60.0f});
@@ -64,8 +66,8 @@ UpgradeRow UpgradePanel(SceneObject& shop, const std::string& name, const char* 
     SceneObject& priceRow =
         Element(row.button->gameObject(), "PriceRow", kCentre, {0.0f, 0.0f}, {240.0f, 110.0f});
     row.price = &Label(priceRow, "Price", "", 44.0f, {20.0f, 0.0f});
-    AddImage(Element(priceRow, "CoinMarker", kCentre, {-80.0f, 0.0f}, {44.0f, 44.0f}), kGold);
-    AddImage(Element(priceRow, "AdMarker", kCentre, {-80.0f, 0.0f}, {56.0f, 40.0f}), kBlue);
+    Coin(priceRow, "CoinMarker", {-80.0f, 0.0f}, 44.0f);
+    Icon(priceRow, "AdMarker", ui::icons::kVideo, 40.0f, {-80.0f, 0.0f});
     row.particle = panel.AddComponent<engine::ParticleSystem>();
     row.particle->renderSpace = engine::ParticleRenderSpace::UI;
     row.particle->bursts = {{0.0f, 30}};
@@ -111,6 +113,22 @@ private:
     LevelComplete* results_ = nullptr;
     SceneObject* finalBlowCamera_ = nullptr;
     bool launched_ = false;
+};
+
+/// The start menu's "LEVEL N": the level Play starts, kept current as levels are won.
+class MenuLevelText : public engine::Component {
+public:
+    void LateUpdate() override {
+        const int level = LevelProgress::Instance ? LevelProgress::Instance->CurrentLevel : 1;
+        if (level == shown_)
+            return;
+        shown_ = level;
+        if (auto* text = gameObject().GetComponent<ui::TextLabel>())
+            text->text = "LEVEL " + std::to_string(level);
+    }
+
+private:
+    int shown_ = 0;
 };
 
 /// One render-pipeline settings object for the process, applied to the renderer.
@@ -159,8 +177,8 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     walletArea.AddComponent<ui::SafeArea>();
     SceneObject& wallet =
         Element(walletArea, "Wallet", kTopRight, {-200.0f, -80.0f}, {360.0f, 100.0f});
-    AddImage(wallet, kPanel);
-    AddImage(Element(wallet, "Coin", kCentre, {-130.0f, 0.0f}, {60.0f, 60.0f}), kGold);
+    Panel(wallet, kPanel);
+    Coin(wallet, "Coin", {-130.0f, 0.0f}, 64.0f);
     MoneyManager* money = wallet.AddComponent<MoneyManager>();
     money->MoneyText = &Label(wallet, "Coins", "00", 56.0f, {30.0f, 0.0f});
     PopChangedDigits(*money->MoneyText);
@@ -168,11 +186,24 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     // Start menu: play, free coins, the three upgrade tracks, the booster offers, settings.
     SceneObject& main = mainView.gameObject();
     ui::UIButton& play = Button(main, menu::kPlayButton, kBottomCentre, {0.0f, 160.0f},
-                                {420.0f, 160.0f}, kGreen, "PLAY");
+                                {420.0f, 160.0f}, kGreen, "PLAY", ui::icons::kPlay);
     ui::UIButton& freeCoins = Button(main, menu::kFreeCoinsButton, kTopRight, {-220.0f, -200.0f},
-                                     {360.0f, 100.0f}, kBlue, "+500 FREE");
-    ui::UIButton& settingsButton = Button(main, menu::kSettingsButton, kTopLeft, {110.0f, -90.0f},
-                                          {140.0f, 100.0f}, kGrey, "SET");
+                                     {360.0f, 100.0f}, kBlue, "+500 FREE", ui::icons::kVideo);
+    ui::UIButton& settingsButton = Button(main, menu::kSettingsButton, kTopLeft, {100.0f, -80.0f},
+                                          {130.0f, 100.0f}, kGrey, "", ui::icons::kGear);
+    // The title, in the game's display font with a drop shadow, and the level Play starts.
+    SceneObject& logo = Element(main, "Logo", kTopCentre, {0.0f, -110.0f}, {900.0f, 190.0f});
+    auto* logoAt = logo.AddComponent<ui::OrientedPosition>();
+    logoAt->landscape = {0.0f, -110.0f};
+    logoAt->portrait = {0.0f, -360.0f};
+    ui::TextLabel& logoShadow = Label(logo, "Shadow", "RINGBRAWL", 150.0f, {6.0f, -8.0f});
+    logoShadow.color = {0.35f, 0.08f, 0.05f, 0.9f};
+    ui::RectOf(logoShadow.gameObject()).sizeDelta.x = 900.0f;
+    ui::TextLabel& logoText = Label(logo, "Title", "RINGBRAWL", 150.0f);
+    logoText.color = kGold;
+    ui::RectOf(logoText.gameObject()).sizeDelta.x = 900.0f;
+    ui::TextLabel& levelText = Label(logo, menu::kMenuLevelLabel, "", 56.0f, {0.0f, -112.0f});
+    levelText.gameObject().AddComponent<MenuLevelText>();
     SceneObject& shop = Element(main, "Shop", kCentre, {0.0f, -120.0f}, {1000.0f, 380.0f});
     const UpgradeRow damage = UpgradePanel(shop, "Damage", menu::kDamageUpgradeButton, -330.0f);
     const UpgradeRow lastHit = UpgradePanel(shop, "FinalBlow", menu::kLastHitUpgradeButton, 0.0f);
@@ -207,12 +238,15 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
         Container(boosters, "DefenseBooster", kCentre, {0.0f, 0.0f}, {300.0f, 140.0f}, true);
     ui::UIContainer& healthOffer =
         Container(boosters, "HealthBooster", kCentre, {330.0f, 0.0f}, {300.0f, 140.0f}, false);
-    ui::UIButton& damageBoost = Button(damageOffer.gameObject(), menu::kDamageBoosterButton,
-                                       kCentre, {0, 0}, {300.0f, 140.0f}, kOrange, "2x DAMAGE");
-    ui::UIButton& defenseBoost = Button(defenseOffer.gameObject(), menu::kDefenseBoosterButton,
-                                        kCentre, {0, 0}, {300.0f, 140.0f}, kOrange, "AUTO COUNTER");
-    ui::UIButton& healthBoost = Button(healthOffer.gameObject(), menu::kHealthBoosterButton,
-                                       kCentre, {0, 0}, {300.0f, 140.0f}, kOrange, "2x HEALTH");
+    ui::UIButton& damageBoost =
+        Button(damageOffer.gameObject(), menu::kDamageBoosterButton, kCentre, {0, 0},
+               {300.0f, 140.0f}, kOrange, "2x DAMAGE", ui::icons::kVideo);
+    ui::UIButton& defenseBoost =
+        Button(defenseOffer.gameObject(), menu::kDefenseBoosterButton, kCentre, {0, 0},
+               {300.0f, 140.0f}, kOrange, "AUTO COUNTER", ui::icons::kVideo);
+    ui::UIButton& healthBoost =
+        Button(healthOffer.gameObject(), menu::kHealthBoosterButton, kCentre, {0, 0},
+               {300.0f, 140.0f}, kOrange, "2x HEALTH", ui::icons::kVideo);
     if (hits) {
         hits->DamageBoosterUI = &damageOffer;
         hits->DefenseBoosterUI = &defenseOffer;
@@ -226,16 +260,18 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
 
     // The fight's own view: a pause control over the HUD.
     ui::UIButton& pause = Button(hud ? *hud : gameView.gameObject(), menu::kPauseButton, kTopLeft,
-                                 {100.0f, -80.0f}, {130.0f, 100.0f}, kGrey, "II");
-    ui::UIButton& resume = Button(pauseView.gameObject(), menu::kResumeButton, kCentre,
-                                  {0.0f, 0.0f}, {420.0f, 160.0f}, kGreen, "RESUME");
+                                 {100.0f, -80.0f}, {130.0f, 100.0f}, kGrey, "", ui::icons::kPause);
+    ui::UIButton& resume =
+        Button(pauseView.gameObject(), menu::kResumeButton, kCentre, {0.0f, 0.0f}, {420.0f, 160.0f},
+               kGreen, "RESUME", ui::icons::kPlay);
     if (refs.options.devTools) {
         // Developer aids: digit keys set the time scale, and the pause panel restarts the level.
         SceneObject& dev = scene.CreateObject("DevTools");
         dev.AddComponent<PauseOnKey>();
         DebugRestarter* restarter = dev.AddComponent<DebugRestarter>();
-        ui::UIButton& restart = Button(pauseView.gameObject(), menu::kRestartButton, kCentre,
-                                       {0.0f, -200.0f}, {420.0f, 120.0f}, kGrey, "RESTART");
+        ui::UIButton& restart =
+            Button(pauseView.gameObject(), menu::kRestartButton, kCentre, {0.0f, -200.0f},
+                   {420.0f, 120.0f}, kGrey, "RESTART", ui::icons::kRetry);
         // The pause holds game time at 0; the fresh scene must not start frozen.
         restart.onClick.AddListener(
             [menu, restarter] {
@@ -249,12 +285,13 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     SceneObject& settingsRoot = settingsView.gameObject();
     Settings* settings = settingsRoot.AddComponent<Settings>();
     settings->audioMixer = &engine::AudioMixer::Main();
-    // Its picture (a speaker, struck out when off) says it all.
+    // Its pictogram (a speaker, crossed out when off) says it all.
     ui::UIButton& sound = Button(settingsRoot, menu::kSoundButton, kCentre, {0.0f, 240.0f},
-                                 {160.0f, 160.0f}, kGrey, "");
-    settings->SoundImage = sound.gameObject().GetComponent<ui::Image>();
-    settings->SoundOn = "sound_on";
-    settings->Soundoff = "sound_off";
+                                 {160.0f, 160.0f}, kGrey, "", ui::icons::kSoundOn);
+    settings->SoundIcon = sound.gameObject().FindInChildren("Icon")->GetComponent<ui::TextLabel>();
+    settings->SoundOn = ui::icons::kSoundOn;
+    settings->Soundoff = std::string(ui::icons::kSoundOff) + ui::icons::kMuted;
+    Label(settingsRoot, "Title", "SETTINGS", 90.0f, {0.0f, 400.0f});
     SceneObject& sliderObj =
         Element(settingsRoot, menu::kRenderScaleSlider, kCentre, {0.0f, 60.0f}, {600.0f, 40.0f});
     AddImage(sliderObj, {1.0f, 1.0f, 1.0f, 0.5f}, true);
@@ -278,10 +315,11 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     settings->MoreGames = links.MoreGames;
     settings->Privacy = links.Privacy;
     const char* linkCaptions[] = {"RATE US", "MORE GAMES", "PRIVACY"};
+    const char* linkIcons[] = {ui::icons::kStar, ui::icons::kGift, ui::icons::kLink};
     for (int i = 0; i < 3; ++i) {
         ui::UIButton& link = Button(settingsRoot, std::string("Link") + std::to_string(i), kCentre,
                                     {-330.0f + 330.0f * static_cast<float>(i), -120.0f},
-                                    {300.0f, 110.0f}, kBlue, linkCaptions[i]);
+                                    {300.0f, 110.0f}, kBlue, linkCaptions[i], linkIcons[i]);
         link.onClick.AddListener([settings, i] { settings->OpenLink(i); }, settings);
     }
     ui::UIButton& closeSettings = Button(settingsRoot, menu::kSettingsCloseButton, kCentre,
@@ -299,13 +337,28 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     SceneObject& results = resultsView.gameObject();
     LevelComplete* lc = results.AddComponent<LevelComplete>();
     lc->LevelCompleteView = &resultsView;
-    lc->HeaderText = &Label(results, "Header", "", 90.0f, {0.0f, 380.0f});
+    lc->HeaderText = &Label(results, "Header", "", 90.0f, {0.0f, 420.0f});
+    // Each number says what it is: the coins the level earned, and the run's figures.
+    Label(results, "RewardCaption", "COINS EARNED", 44.0f, {0.0f, 320.0f}).color = kGold;
     lc->SimpleRewardText = &Label(results, "Reward", "", 110.0f, {0.0f, 240.0f});
+    ui::TextLabel& stats = Label(results, "Stats", "", 48.0f, {0.0f, 150.0f});
+    ui::RectOf(stats.gameObject()).sizeDelta.x = 1000.0f;
     PopChangedDigits(*lc->SimpleRewardText);
     lc->HeaderText->gameObject().AddComponent<TextTweener>();
     // The fight's clock stops on the results, a win's or a loss's.
     if (Timer* timer = refs.levelTimer)
         resultsView.onShown.AddListener([timer] { timer->TimerComplete(); }, timer);
+    resultsView.onShown.AddListener(
+        [&stats, hits, timer = refs.levelTimer] {
+            const int level = LevelProgress::Instance ? LevelProgress::Instance->CurrentLevel : 1;
+            std::string line = "LEVEL " + std::to_string(level);
+            if (timer && timer->TimerText)
+                line += "     TIME " + timer->TimerText->text;
+            if (hits)
+                line += "     BEST COMBO " + std::to_string(hits->MaxCombo);
+            stats.text = line;
+        },
+        lc);
 
     ui::UIView& rewardx = View(results, "Results", "Rewardx", false);
     lc->RewardxView = &rewardx;
@@ -339,7 +392,7 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     swing->onUpdate.AddListener([lc] { lc->OnNeedleUpdate(); }, lc);
     lc->RewardXText = &Label(rewardx.gameObject(), "Multiplied", "", 70.0f, {0.0f, -60.0f});
     ui::UIButton& video = Button(rewardx.gameObject(), menu::kVideoButton, kCentre, {0.0f, -180.0f},
-                                 {420.0f, 130.0f}, kOrange, "");
+                                 {420.0f, 130.0f}, kOrange, " ", ui::icons::kVideo);
     lc->RewardClaimText =
         video.gameObject().FindInChildren("Caption")->GetComponent<ui::TextLabel>();
     video.onClick.AddListener([lc] { lc->ShowVideo(); }, lc);
@@ -353,15 +406,17 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
 
     ui::UIView& retryView = View(results, "Results", "Retry", false);
     lc->RetryView = &retryView;
-    ui::UIButton& retry = Button(retryView.gameObject(), menu::kRetryButton, kBottomCentre,
-                                 {0.0f, 160.0f}, {360.0f, 120.0f}, kGreen, "RETRY");
+    ui::UIButton& retry =
+        Button(retryView.gameObject(), menu::kRetryButton, kBottomCentre, {0.0f, 160.0f},
+               {360.0f, 120.0f}, kGreen, "RETRY", ui::icons::kRetry);
     retry.onClick.AddListener([lc] { lc->OnNext(); }, lc);
 
     ui::UIView& rateView = View(canvas, "Results", "RateUs", false, kPanel);
     lc->RateUsView = &rateView;
     Label(rateView.gameObject(), "Question", "ENJOYING THE FIGHT? RATE US!", 70.0f, {0.0f, 120.0f});
-    ui::UIButton& rateYes = Button(rateView.gameObject(), menu::kRateYesButton, kCentre,
-                                   {-200.0f, -80.0f}, {320.0f, 130.0f}, kGreen, "RATE");
+    ui::UIButton& rateYes =
+        Button(rateView.gameObject(), menu::kRateYesButton, kCentre, {-200.0f, -80.0f},
+               {320.0f, 130.0f}, kGreen, "RATE", ui::icons::kStar);
     ui::UIButton& rateNo = Button(rateView.gameObject(), menu::kRateNoButton, kCentre,
                                   {200.0f, -80.0f}, {320.0f, 130.0f}, kGrey, "LATER");
     rateYes.onClick.AddListener([lc] { lc->RateUs(true); }, lc);

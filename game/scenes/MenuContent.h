@@ -31,6 +31,7 @@ inline constexpr const char* kSettingsCloseButton = "SettingsCloseButton";
 inline constexpr const char* kSoundButton = "SoundButton";
 inline constexpr const char* kRenderScaleSlider = "RenderScaleSlider";
 inline constexpr const char* kCharactersButton = "CharactersButton";
+inline constexpr const char* kMenuLevelLabel = "MenuLevel";
 inline constexpr const char* kCharactersBackButton = "CharactersBackButton";
 inline constexpr const char* kCharacterPreviousButton = "CharacterPreviousButton";
 inline constexpr const char* kCharacterNextButton = "CharacterNextButton";

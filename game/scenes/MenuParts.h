@@ -2,6 +2,7 @@
 // The menus' building blocks: elements placed by anchor, images, labels, buttons with a
 // caption, views and containers, in the menus' colours. Shared by the menu builders.
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenFit.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/UIContainer.h"
 #include "engine/ui/UIView.h"
 
+#include <algorithm>
 #include <string>
 
 namespace game::menu_parts {
@@ -51,13 +53,56 @@ inline ui::TextLabel& Label(SceneObject& parent, const std::string& name, const 
     return *label;
 }
 
+/// A pictogram of the icon font (engine/ui/Icons.h), `size` units tall.
+inline ui::TextLabel& Icon(SceneObject& parent, const std::string& name, const char* icon,
+                           float size, glm::vec2 position = {0.0f, 0.0f}) {
+    SceneObject& e = Element(parent, name, kCentre, position, {size * 1.3f, size * 1.3f});
+    ui::TextLabel* label = e.AddComponent<ui::TextLabel>();
+    label->text = icon;
+    label->font = ui::icons::kFont;
+    label->fontSize = size;
+    return *label;
+}
+
+/// A raised, rounded button with a soft shadow that sits down while pressed. With an icon
+/// the pictogram leads the caption (or stands alone without one).
 inline ui::UIButton& Button(SceneObject& parent, const std::string& name, glm::vec2 anchor,
                             glm::vec2 position, glm::vec2 size, glm::vec4 colour,
-                            const std::string& caption) {
+                            const std::string& caption, const char* icon = nullptr) {
     SceneObject& e = Element(parent, name, anchor, position, size);
-    AddImage(e, colour, true);
-    Label(e, "Caption", caption, 40.0f);
-    return *e.AddComponent<ui::UIButton>();
+    ui::Image& face = AddImage(e, colour, true);
+    face.sprite = "button";
+    face.shadow = true;
+    const float iconSize = std::min(size.y * 0.5f, 56.0f);
+    if (!icon) {
+        Label(e, "Caption", caption, 40.0f);
+    } else if (caption.empty()) {
+        Icon(e, "Icon", icon, std::min(size.x, size.y) * 0.5f);
+    } else {
+        Icon(e, "Icon", icon, iconSize, {-size.x * 0.5f + iconSize * 0.95f, 0.0f});
+        ui::TextLabel& text = Label(e, "Caption", caption, 40.0f, {iconSize * 0.55f, 0.0f});
+        ui::RectOf(text.gameObject()).sizeDelta.x = size.x - iconSize * 1.6f;
+    }
+    auto* button = e.AddComponent<ui::UIButton>();
+    e.AddComponent<ui::ButtonFace>();
+    return *button;
+}
+
+/// A rounded panel with a soft shadow.
+inline ui::Image& Panel(SceneObject& obj, glm::vec4 colour, bool hit = false) {
+    ui::Image& image = AddImage(obj, colour, hit);
+    image.sprite = "panel";
+    image.shadow = true;
+    return image;
+}
+
+/// A gold coin: a disc with the icon font's dollar sign.
+inline SceneObject& Coin(SceneObject& parent, const std::string& name, glm::vec2 position,
+                         float size) {
+    SceneObject& coin = Element(parent, name, kCentre, position, {size, size});
+    AddImage(coin, kGold).sprite = "circle";
+    Icon(coin, "Mark", ui::icons::kCoin, size * 0.6f).color = {0.6f, 0.4f, 0.05f, 1.0f};
+    return coin;
 }
 
 inline ui::UIView& View(SceneObject& canvas, const std::string& category, const std::string& name,

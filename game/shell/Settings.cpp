@@ -7,6 +7,7 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
 #include "game/foundation/SaveSystem.h"
 #include "game/foundation/WaitExtension.h"
 
@@ -58,6 +59,8 @@ void Settings::Sounds(bool value) {
         audioMixer->SetFloat("Volume", value ? kSoundOnDb : kSoundOffDb);
     if (SoundImage)
         SoundImage->sprite = value ? SoundOn : Soundoff;
+    if (SoundIcon)
+        SoundIcon->text = value ? SoundOn : Soundoff;
 }
 
 void Settings::GraphicsQuality(float value) {

@@ -11,6 +11,7 @@ class AudioMixer;
 }
 namespace engine::ui {
 class Image;
+class TextLabel;
 class Slider;
 }  // namespace engine::ui
 
@@ -34,6 +35,9 @@ public:
 
     engine::AudioMixer* audioMixer = nullptr;
     engine::ui::Image* SoundImage = nullptr;
+    /// A label showing SoundOn or Soundoff as its text (icon-font pictograms), in place of
+    /// or beside the image.
+    engine::ui::TextLabel* SoundIcon = nullptr;
     std::string SoundOn;
     std::string Soundoff;
     float RenderScaleValue = 10.0f;

@@ -19,6 +19,7 @@ TEST(Install, TheInstalledGamePlaysFromAnotherFolder) {
     ASSERT_EQ(std::system(install.c_str()), 0);
     ASSERT_TRUE(fs::exists(prefix / "bin" / "ringbrawl"));
     ASSERT_TRUE(fs::exists(prefix / "share" / "ringbrawl" / "config" / "game.json"));
+    EXPECT_TRUE(fs::exists(prefix / "share" / "ringbrawl" / "fonts" / "icons.ttf"));
 
     // Moved once more after installing, and started from an unrelated folder.
     const fs::path moved = root.path() / "elsewhere";
