@@ -11,6 +11,7 @@
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenFit.h"
 #include "engine/ui/TextLabel.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/EnemyScript.h"
@@ -347,14 +348,20 @@ void ClearShot::LateUpdate() {
 
 namespace {
 
+/// The `row`th badge: under the health sideways; upright, under the level bar and meters.
 engine::SceneObject& Badge(engine::SceneObject& parent, const char* name, const char* caption,
-                           glm::vec4 colour, float y) {
+                           glm::vec4 colour, int row) {
     engine::SceneObject& b = engine::ui::CreateElement(parent, name, {250.0f, 54.0f});
     engine::ui::RectTransform& r = engine::ui::RectOf(b);
     r.anchorMin = r.anchorMax = engine::ui::anchors::kTopLeft;
-    r.anchoredPosition = {180.0f, y};
+    auto* place = b.AddComponent<engine::ui::OrientedPosition>();
+    const float step = 62.0f * static_cast<float>(row);
+    place->landscape = {180.0f, -190.0f - step};
+    place->portrait = {180.0f, -370.0f - step};
+    place->Apply();
     auto* face = b.AddComponent<engine::ui::Image>();
     face->color = colour;
+    face->sprite = "rounded";
     face->raycastTarget = false;
     engine::SceneObject& text = engine::ui::CreateElement(b, "Caption", {250.0f, 54.0f});
     auto* label = text.AddComponent<engine::ui::TextLabel>();
@@ -403,11 +410,11 @@ void BuildFightCues(engine::Scene& scene, GameSceneRefs& refs) {
     if (hud) {
         auto* badges = hud->AddComponent<BoosterBadges>();
         badges->damage =
-            &Badge(*hud, "DamageBoostBadge", "2X DAMAGE", {0.9f, 0.3f, 0.15f, 0.9f}, -190.0f);
+            &Badge(*hud, "DamageBoostBadge", "2X DAMAGE", {0.9f, 0.3f, 0.15f, 0.9f}, 0);
         badges->defence =
-            &Badge(*hud, "DefenceBoostBadge", "AUTO COUNTER", {0.2f, 0.5f, 0.95f, 0.9f}, -250.0f);
+            &Badge(*hud, "DefenceBoostBadge", "AUTO COUNTER", {0.2f, 0.5f, 0.95f, 0.9f}, 1);
         badges->health =
-            &Badge(*hud, "HealthBoostBadge", "2X HEALTH", {0.2f, 0.75f, 0.3f, 0.9f}, -310.0f);
+            &Badge(*hud, "HealthBoostBadge", "2X HEALTH", {0.2f, 0.75f, 0.3f, 0.9f}, 2);
     }
 
     if (refs.enemyManager && refs.lastHitCamera && refs.camAfterLast)

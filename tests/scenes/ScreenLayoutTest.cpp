@@ -12,6 +12,7 @@
 #include "engine/ui/UIContainer.h"
 #include "engine/ui/UIView.h"
 #include "engine/ui/UiSystem.h"
+#include "game/progression/HitManager.h"
 #include "game/progression/LevelComplete.h"
 #include "game/progression/PlayerHealth.h"
 #include "game/scenes/MenuContent.h"
@@ -181,8 +182,14 @@ TEST_P(ScreenLayoutTest, NoControlCoversAnotherOrLeavesTheScreenOnAnyView) {
     Tap(game::menu::kCharactersBackButton);
 
     Tap(game::menu::kPlayButton);
+    // Every booster taken: their badges are readouts of the fight too.
+    game::HitManager::Instance->DamageBoost = 2;
+    game::HitManager::Instance->DefenseBoost = true;
+    game::PlayerHealth::Instance->HealthBoost = 2;
+    Frames(1);
     Check("fight", Readouts({"Health", "LevelBar", "CurrentLevel", "NextLevel", "SpecialMeter",
-                             "FinalBlowMeter", "LevelTimer", "Wallet"}));
+                             "FinalBlowMeter", "LevelTimer", "Wallet", "DamageBoostBadge",
+                             "DefenceBoostBadge", "HealthBoostBadge"}));
     Tap(game::menu::kPauseButton);
     Check("pause");
     Tap(game::menu::kResumeButton);
