@@ -25,6 +25,8 @@ struct PrivacyDialogConfig {
     glm::vec4 contentText{0.0f, 0.0f, 0.0f, 1.0f};
     glm::vec4 buttonBackground{1.0f};
     glm::vec4 buttonText{1.0f};
+    glm::vec4 declineBackground{0.85f, 0.85f, 0.87f, 1.0f};
+    glm::vec4 declineText{0.1f, 0.1f, 0.12f, 1.0f};
 };
 
 struct SdkBuildConfig {

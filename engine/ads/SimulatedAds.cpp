@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace engine::ads {
 
@@ -63,20 +66,28 @@ std::filesystem::path ConsentFile() {
     return prefs.empty() ? std::filesystem::path() : prefs.parent_path() / "nuvra-consent";
 }
 
-bool ConsentRemembered() {
+/// The remembered answer: nullopt when none is, else whether the player accepted.
+std::optional<bool> ConsentRemembered() {
     const std::filesystem::path file = ConsentFile();
     if (file.empty())
-        return false;
+        return std::nullopt;
     // A link there is never trusted nor written through: it goes aside and the question
     // is asked again.
     if (IsForeignEntry(file)) {
         const std::filesystem::path aside = MoveAside(file);
         RB_LOG_WARN("ads: {} is not a file; moved it to {}", file.string(),
                     aside.filename().string());
-        return false;
+        return std::nullopt;
     }
     std::error_code ec;
-    return std::filesystem::is_regular_file(file, ec);
+    if (!std::filesystem::is_regular_file(file, ec))
+        return std::nullopt;
+    std::ifstream in(file);
+    std::string answer;
+    std::getline(in, answer);
+    // Only a plain "declined" declines: the files written before the choice existed say
+    // "accepted".
+    return answer != "declined";
 }
 
 void RememberConsent(bool accepted) {
@@ -142,36 +153,140 @@ private:
     bool loading_ = false;
 };
 
+/// A banner or native view, drawn where the game placed it while shown and filled: a strip
+/// at the screen's edge (a banner) or a box (a native ad). A banner at the bottom or top
+/// edge reports the strip it covers (Screen::adInsets), so the game's controls keep clear.
 class SimulatedAds::SimView final : public AdView {
 public:
-    explicit SimView(SimulatedAds& net) : net_(net), alive_(std::make_shared<bool>(true)) {}
+    static constexpr float kBannerHeight = 150.0f;  // UI units: 50 dp on a 360 dp phone
+    static constexpr float kStandardWidth = 960.0f;
+
+    SimView(SimulatedAds& net, bool banner, bool adaptive, int alignment, glm::vec2 offset,
+            glm::vec2 size)
+        : net_(&net),
+          alive_(std::make_shared<bool>(true)),
+          banner_(banner),
+          adaptive_(adaptive),
+          alignment_(alignment),
+          offset_(offset),
+          size_(size) {
+        net.views_.push_back(this);
+    }
+    ~SimView() override {
+        DropUi();
+        if (net_)
+            std::erase(net_->views_, this);
+    }
 
     void Load() override {
-        if (destroyed_)
+        if (destroyed_ || !net_)
             return;
         std::weak_ptr<bool> alive = alive_;
-        net_.After(net_.config_.loadDelaySeconds, [this, alive] {
-            if (alive.expired() || destroyed_)
+        net_->After(net_->config_.loadDelaySeconds, [this, alive] {
+            if (alive.expired() || destroyed_ || !net_)
                 return;
-            if (net_.Fills())
+            if (net_->Fills()) {
+                loaded_ = true;
                 Loaded.Invoke();
-            else
+                Refresh();
+            } else {
                 FailedToLoad.Invoke(AdError{204, "No fill"});
+            }
         });
     }
-    void Show() override { visible_ = !destroyed_; }
-    void Hide() override { visible_ = false; }
-    void Destroy() override { destroyed_ = true, visible_ = false; }
+    void Show() override {
+        visible_ = !destroyed_;
+        Refresh();
+    }
+    void Hide() override {
+        visible_ = false;
+        Refresh();
+    }
+    void Destroy() override {
+        destroyed_ = true, visible_ = false;
+        Refresh();
+    }
     void SetBackgroundColor(const glm::vec4& colour) override { background_ = colour; }
     bool isVisible() const override { return visible_; }
     bool isDestroyed() const override { return destroyed_; }
 
+    /// The scenes went (an engine reset): the drawn strip went with them.
+    void ForgetUi() {
+        root_ = nullptr;
+        Uncover();
+    }
+    void Detach() {
+        DropUi();
+        net_ = nullptr;
+    }
+
 private:
-    SimulatedAds& net_;
+    void Refresh() {
+        const bool drawn = visible_ && loaded_ && net_;
+        if (!drawn) {
+            DropUi();
+            return;
+        }
+        if (!root_)
+            Draw();
+    }
+    void DropUi() {
+        if (root_)
+            engine::Destroy(root_);
+        root_ = nullptr;
+        Uncover();
+    }
+    void Uncover() {
+        if (covering_)
+            Screen::adInsets = glm::vec4{0.0f};
+        covering_ = false;
+    }
+    void Draw() {
+        using namespace align;
+        const float ax = (alignment_ & kLeft) ? 0.0f : (alignment_ & kRight) ? 1.0f : 0.5f;
+        const float ay = (alignment_ & kBottom) ? 0.0f : (alignment_ & kTop) ? 1.0f : 0.5f;
+        root_ = &Canvas(banner_ ? "AdBanner" : "AdNative", kAdCanvasOrder - 1);
+        const glm::vec4 face =
+            background_.a > 0.0f ? background_ : glm::vec4{0.93f, 0.93f, 0.95f, 1.0f};
+        glm::vec2 size = banner_ ? glm::vec2{kStandardWidth, kBannerHeight} : size_;
+        ui::Image& strip = Panel(*root_, "Ad", size, {ax, ay}, offset_, face);
+        if (banner_ && adaptive_) {
+            auto& r = ui::RectOf(strip.gameObject());
+            r.anchorMin = {0.0f, ay};
+            r.anchorMax = {1.0f, ay};
+            r.sizeDelta = {0.0f, kBannerHeight};
+        }
+        const float luminance = 0.3f * face.r + 0.59f * face.g + 0.11f * face.b;
+        const glm::vec4 ink =
+            luminance > 0.5f ? glm::vec4{0.1f, 0.1f, 0.12f, 1.0f} : glm::vec4{1.0f};
+        const std::string what = banner_ ? "Nuvra test banner" : "Nuvra native ad";
+        Label(strip.gameObject(), "Text",
+              net_->personalisedAds() ? what : what + "  (non-personalised)",
+              banner_ ? 40.0f : 32.0f, ink);
+        ui::Image& mark = Panel(strip.gameObject(), "AdMark", {56, 32}, {0.0f, 1.0f}, {6, -6},
+                                {0.95f, 0.75f, 0.1f, 1.0f});
+        Label(mark.gameObject(), "Text", "Ad", 24.0f, {0.1f, 0.1f, 0.1f, 1.0f});
+        // A banner on the bottom or top edge takes that strip from the game.
+        if (banner_ && (ay == 0.0f || ay == 1.0f)) {
+            Screen::adInsets = ay == 0.0f ? glm::vec4{0.0f, kBannerHeight, 0.0f, 0.0f}
+                                          : glm::vec4{0.0f, 0.0f, 0.0f, kBannerHeight};
+            covering_ = true;
+        }
+    }
+
+    SimulatedAds* net_;
     std::shared_ptr<bool> alive_;  // timers of a freed view find it expired
+    bool banner_;
+    bool adaptive_;
+    int alignment_;
+    glm::vec2 offset_;
+    glm::vec2 size_;
     bool visible_ = false;
+    bool loaded_ = false;
     bool destroyed_ = false;
+    bool covering_ = false;
     glm::vec4 background_{0.0f};
+    SceneObject* root_ = nullptr;
 };
 
 SimulatedAds::SimulatedAds(SimulatedAdsConfig config)
@@ -187,6 +302,9 @@ SimulatedAds::SimulatedAds(SimulatedAdsConfig config)
 SimulatedAds::~SimulatedAds() {
     DropUi(placeholder_);
     DropUi(privacyDialog_);
+    for (SimView* view : std::vector<SimView*>(views_))
+        view->Detach();
+    views_.clear();
     Engine::Get().RemoveSystem(this);
 }
 
@@ -217,8 +335,11 @@ void SimulatedAds::Initialize() {
     if (initializing_)
         return;
     initializing_ = true;
-    if (!privacyAnswered_ && ConsentRemembered())
-        privacyAnswered_ = true;
+    if (!privacyAnswered_)
+        if (const std::optional<bool> remembered = ConsentRemembered()) {
+            privacyAnswered_ = true;
+            personalised_ = *remembered;
+        }
     if (build_.privacyDialog && config_.askPrivacy && !privacyAnswered_) {
         privacyOpen_ = true;  // initialisation goes on once the player has answered
         ShowPrivacyDialog();
@@ -232,8 +353,9 @@ void SimulatedAds::AnswerPrivacy(bool accepted) {
         return;
     privacyOpen_ = false;
     privacyAnswered_ = true;
+    personalised_ = accepted;
     DropUi(privacyDialog_);
-    privacyAccept_ = nullptr;
+    privacyAccept_ = privacyDecline_ = nullptr;
     RB_LOG_INFO("ads: privacy dialog answered, consent {}", accepted);
     RememberConsent(accepted);
     After(config_.initDelaySeconds, [this] { FinishInitialize(); });
@@ -247,12 +369,17 @@ void SimulatedAds::FinishInitialize() {
         Initialized.Invoke(false, AdError{-1, "initialisation failed"});
 }
 
-std::unique_ptr<AdView> SimulatedAds::CreateBanner(BannerSize, int) {
-    return std::make_unique<SimView>(*this);
+std::unique_ptr<AdView> SimulatedAds::CreateBanner(BannerSize size, int alignment) {
+    const bool adaptive = size == BannerSize::Adaptive && build_.adaptiveBanners;
+    return std::make_unique<SimView>(*this, true, adaptive, alignment, glm::vec2{0.0f},
+                                     glm::vec2{0.0f});
 }
 
-std::unique_ptr<AdView> SimulatedAds::CreateNative(int, int, int, int, int) {
-    return std::make_unique<SimView>(*this);
+std::unique_ptr<AdView> SimulatedAds::CreateNative(int alignment, int offsetX, int offsetY,
+                                                   int width, int height) {
+    return std::make_unique<SimView>(
+        *this, false, false, alignment, glm::vec2{float(offsetX), float(-offsetY)},
+        glm::vec2{float(std::max(width, 1)), float(std::max(height, 1))});
 }
 
 FullscreenKind SimulatedAds::openKind() const {
@@ -314,6 +441,9 @@ void SimulatedAds::ShowPlaceholder() {
     ui::RectOf(backdrop.gameObject()).Stretch();
     Label(Panel(root, "Title", {1200, 160}, {0.5f, 0.6f}, {0, 0}, {0, 0, 0, 0}).gameObject(),
           "Text", KindName(open_->kind()), 72.0f, glm::vec4(1.0f));
+    if (!personalised_)
+        Label(Panel(root, "Consent", {1200, 80}, {0.5f, 0.52f}, {0, 0}, {0, 0, 0, 0}).gameObject(),
+              "Text", "Non-personalised: no personal data used", 36.0f, {0.75f, 0.75f, 0.8f, 1.0f});
     countdownLabel_ = &Label(
         Panel(root, "Countdown", {1200, 100}, {0.5f, 0.45f}, {0, 0}, {0, 0, 0, 0}).gameObject(),
         "Text", "", 44.0f, {0.8f, 0.8f, 0.8f, 1.0f});
@@ -354,11 +484,20 @@ void SimulatedAds::ShowPrivacyDialog() {
               .gameObject(),
           "Text", "Ads help keep this game free. We and our partners use data to show them.", 34.0f,
           c.contentText);
-    ui::Image& accept = Panel(content.gameObject(), "Accept", {360, 110}, {0.5f, 0.0f}, {0, 40},
+    // Both answers side by side, equally easy to reach; declining still plays, with ads
+    // that use no personal data.
+    ui::Image& accept = Panel(content.gameObject(), "Accept", {360, 110}, {0.5f, 0.0f}, {200, 40},
                               c.buttonBackground);
+    accept.sprite = "button";
     Label(accept.gameObject(), "Text", "Accept", 44.0f, c.buttonText);
     privacyAccept_ = accept.gameObject().AddComponent<ui::UIButton>();
     privacyAccept_->onClick.AddListener([this] { AnswerPrivacy(true); });
+    ui::Image& decline = Panel(content.gameObject(), "Decline", {360, 110}, {0.5f, 0.0f},
+                               {-200, 40}, c.declineBackground);
+    decline.sprite = "button";
+    Label(decline.gameObject(), "Text", "Decline", 44.0f, c.declineText);
+    privacyDecline_ = decline.gameObject().AddComponent<ui::UIButton>();
+    privacyDecline_->onClick.AddListener([this] { AnswerPrivacy(false); });
 }
 
 void SimulatedAds::LateUpdate() {
@@ -388,7 +527,9 @@ void SimulatedAds::Reset() {
     // The scenes, kept ones included, are gone already: only forget the UI.
     placeholder_ = privacyDialog_ = nullptr;
     countdownLabel_ = nullptr;
-    closeButton_ = privacyAccept_ = nullptr;
+    closeButton_ = privacyAccept_ = privacyDecline_ = nullptr;
+    for (SimView* view : views_)
+        view->ForgetUi();
     timers_.clear();
     rng_.seed(config_.seed);  // a rerun with the same seed sees the same fills
     open_ = nullptr;

@@ -73,6 +73,10 @@ public:
     /// The on-screen controls (null while not shown): a player taps these.
     ui::UIButton* closeButton() const { return closeButton_; }
     ui::UIButton* privacyAcceptButton() const { return privacyAccept_; }
+    ui::UIButton* privacyDeclineButton() const { return privacyDecline_; }
+    /// Whether ads may use personal data: false once the player declined (the ads are then
+    /// non-personalised, and say so).
+    bool personalisedAds() const { return personalised_; }
     const ui::TextLabel* countdownLabel() const { return countdownLabel_; }
 
     SimulatedAdsConfig& config() { return config_; }
@@ -121,6 +125,9 @@ private:
     ui::UIButton* closeButton_ = nullptr;
     SceneObject* privacyDialog_ = nullptr;
     ui::UIButton* privacyAccept_ = nullptr;
+    ui::UIButton* privacyDecline_ = nullptr;
+    bool personalised_ = true;
+    std::vector<SimView*> views_;  // live banner and native views, to forget their UI
 };
 
 }  // namespace engine::ads

@@ -15,6 +15,9 @@ struct Screen {
     /// Pixels along each edge that a notch, rounded corners or a gesture bar may cover:
     /// left, bottom, right, top. Controls stay inside; backdrops still fill the screen.
     static inline glm::vec4 safeInsets{0.0f};
+    /// The strips an ad banner covers, in UI units (a canvas's reference pixels), in the
+    /// same order; the ad network writes it, controls keep clear of it.
+    static inline glm::vec4 adInsets{0.0f};
 
     static int width() { return static_cast<int>(size.x); }
     static int height() { return static_cast<int>(size.y); }

@@ -22,7 +22,7 @@ void SafeArea::Apply() {
     const bool enclosed = InsideSafeArea(gameObject());
     glm::vec4 inset{0.0f};
     if (enclosed == bleed)
-        inset = Screen::safeInsets / (scale > 0.0f ? scale : 1.0f);
+        inset = Screen::safeInsets / (scale > 0.0f ? scale : 1.0f) + Screen::adInsets;
     if (bleed)
         inset = -inset;
     RectTransform& r = RectOf(gameObject());
@@ -34,7 +34,12 @@ void SafeArea::Apply() {
 }
 
 void OrientedPosition::Apply() {
-    RectOf(gameObject()).anchoredPosition = Screen::size.y > Screen::size.x ? portrait : landscape;
+    const bool upright = Screen::size.y > Screen::size.x;
+    RectTransform& r = RectOf(gameObject());
+    r.anchoredPosition = upright ? portrait : landscape;
+    const glm::vec2 anchor = upright ? portraitAnchor : landscapeAnchor;
+    if (anchor.x >= 0.0f && anchor.y >= 0.0f)
+        r.anchorMin = r.anchorMax = anchor;
 }
 
 }  // namespace engine::ui

@@ -18,11 +18,14 @@ public:
     void Apply();
 };
 
-/// Holds its element at `landscape` on a wide screen and at `portrait` on a tall one.
+/// Holds its element at `landscape` on a wide screen and at `portrait` on a tall one; with
+/// anchors given (both coordinates 0..1), it moves its anchor point too.
 class OrientedPosition : public Component {
 public:
     glm::vec2 landscape{0.0f};
     glm::vec2 portrait{0.0f};
+    glm::vec2 landscapeAnchor{-1.0f};
+    glm::vec2 portraitAnchor{-1.0f};
     void Awake() override { Apply(); }
     void LateUpdate() override { Apply(); }
     void Apply();

@@ -193,8 +193,9 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
     AddImage(lastHitMeter, {0.0f, 0.0f, 0.0f, 0.5f});
     hits->LastHitMeter =
         &FilledImage(lastHitMeter, "Fill", {500.0f, 22.0f}, {0.9f, 0.2f, 0.9f, 1.0f}, 0.0f);
-    SceneObject& combo = Element(hudRoot, "Combo", kTopRight, {-200.0f, -320.0f}, {300.0f, 160.0f});
-    Oriented(combo, {-200.0f, -320.0f}, {-200.0f, -430.0f});
+    // Clear of the special attack's column even when a banner lifts the controls.
+    SceneObject& combo = Element(hudRoot, "Combo", kTopRight, {-560.0f, -300.0f}, {240.0f, 140.0f});
+    Oriented(combo, {-560.0f, -300.0f}, {-200.0f, -430.0f});
     hits->ComboText = &Label(combo, "ComboText", "0", 120.0f);
     hits->ComboText->transform().localScale = hits->scaleZero;
     PopChangedDigits(*hits->ComboText);

@@ -185,8 +185,16 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
 
     // Start menu: play, free coins, the three upgrade tracks, the booster offers, settings.
     SceneObject& main = mainView.gameObject();
+    // Upright, Play sits under the shop; sideways there is no room below it, so it takes the
+    // bottom-right corner under the right thumb.
     ui::UIButton& play = Button(main, menu::kPlayButton, kBottomCentre, {0.0f, 160.0f},
                                 {420.0f, 160.0f}, kGreen, "PLAY", ui::icons::kPlay);
+    auto* playAt = play.gameObject().AddComponent<ui::OrientedPosition>();
+    playAt->landscape = {-240.0f, 150.0f};
+    playAt->landscapeAnchor = kBottomRight;
+    playAt->portrait = {0.0f, 160.0f};
+    playAt->portraitAnchor = kBottomCentre;
+    playAt->Apply();
     ui::UIButton& freeCoins = Button(main, menu::kFreeCoinsButton, kTopRight, {-220.0f, -200.0f},
                                      {360.0f, 100.0f}, kBlue, "+500 FREE", ui::icons::kVideo);
     ui::UIButton& settingsButton = Button(main, menu::kSettingsButton, kTopLeft, {100.0f, -80.0f},
@@ -204,7 +212,7 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     ui::RectOf(logoText.gameObject()).sizeDelta.x = 900.0f;
     ui::TextLabel& levelText = Label(logo, menu::kMenuLevelLabel, "", 56.0f, {0.0f, -112.0f});
     levelText.gameObject().AddComponent<MenuLevelText>();
-    SceneObject& shop = Element(main, "Shop", kCentre, {0.0f, -120.0f}, {1000.0f, 380.0f});
+    SceneObject& shop = Element(main, "Shop", kCentre, {0.0f, -150.0f}, {1000.0f, 380.0f});
     const UpgradeRow damage = UpgradePanel(shop, "Damage", menu::kDamageUpgradeButton, -330.0f);
     const UpgradeRow lastHit = UpgradePanel(shop, "FinalBlow", menu::kLastHitUpgradeButton, 0.0f);
     const UpgradeRow hp = UpgradePanel(shop, "Health", menu::kHealthUpgradeButton, 330.0f);
@@ -231,7 +239,7 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
         hp.button->onClick.AddListener([health] { health->Upgrade(); }, health);
     }
 
-    SceneObject& boosters = Element(main, "Boosters", kCentre, {0.0f, 220.0f}, {1000.0f, 150.0f});
+    SceneObject& boosters = Element(main, "Boosters", kCentre, {0.0f, 170.0f}, {1000.0f, 150.0f});
     ui::UIContainer& damageOffer =
         Container(boosters, "DamageBooster", kCentre, {-330.0f, 0.0f}, {300.0f, 140.0f}, false);
     ui::UIContainer& defenseOffer =

@@ -16,9 +16,11 @@ constexpr int kBannerAlignment =
     engine::ads::align::kBottom | engine::ads::align::kHorizontalCenter;
 constexpr int kNativeAlignment = engine::ads::align::kTop | engine::ads::align::kHorizontalCenter;
 constexpr glm::vec4 kGrey{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr glm::vec4 kDarkGrey{0.2f, 0.21f, 0.24f, 1.0f};
+constexpr glm::vec4 kLightGrey{0.86f, 0.86f, 0.88f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
-constexpr glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr glm::vec4 kDarkGreen{0.05f, 0.45f, 0.18f, 1.0f};
 constexpr float kBannerDelaySeconds = 5.0f;
 }  // namespace
 
@@ -39,13 +41,16 @@ void NuvraAdsManager::Start() {
         [this](bool success, const AdError& error) { OnSdkInitializedEvent(success, error); },
         this);
 
+    // White on a dark title and a dark green button, black on white: every line reads.
     engine::ads::PrivacyDialogConfig privacy;
-    privacy.titleBackground = kGrey;
+    privacy.titleBackground = kDarkGrey;
     privacy.titleText = kWhite;
     privacy.contentBackground = kWhite;
     privacy.contentText = kBlack;
-    privacy.buttonBackground = kGreen;
+    privacy.buttonBackground = kDarkGreen;
     privacy.buttonText = kWhite;
+    privacy.declineBackground = kLightGrey;
+    privacy.declineText = kBlack;
 
     engine::ads::SdkBuildConfig build;
     build.adaptiveBanners = true;

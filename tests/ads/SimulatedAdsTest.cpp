@@ -1,6 +1,7 @@
 #include "common/SceneFixture.h"
 #include "engine/ads/SimulatedAds.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/RectTransform.h"
@@ -124,6 +125,87 @@ TEST_F(SimulatedAdsTest, InterstitialClosesOnlyAfterItsCountdown) {
     net.PressClose();
     EXPECT_FALSE(net.isAdOpen());
     EXPECT_FALSE(net.Interstitial().IsLoaded());
+}
+
+TEST_F(SimulatedAdsTest, DecliningStillPlaysWithNonPersonalisedAdsAndIsRemembered) {
+    testing_support::TempDir dir;
+    ASSERT_TRUE(engine::Preferences::Get().Open(dir.path()));
+    SimulatedAdsConfig config;
+    config.loadDelaySeconds = 0.0f;
+    config.fillRate = 1.0f;
+    const engine::ads::SdkBuildConfig build{
+        .adaptiveBanners = true, .privacyDialog = true, .privacy = {}};
+    LoadScene([](engine::Scene& s) { s.CreateObject("Game"); });
+    SimulatedAds& first = Make(config);
+    int inits = 0;
+    first.Initialized.AddListener([&](bool ok, const engine::ads::AdError&) { inits += ok; });
+    first.SetBuildConfig(build);
+    first.Initialize();
+    Frames(1);
+    ASSERT_NE(first.privacyDeclineButton(), nullptr);
+    engine::ui::Ui().BuildDrawList();
+    const glm::vec2 at =
+        engine::ui::RectOf(first.privacyDeclineButton()->gameObject()).worldRect().center();
+    EXPECT_EQ(engine::ui::Ui().HitTest(at), first.privacyDeclineButton());
+    engine::ui::Ui().Tap(at);
+    Frames(1);
+    EXPECT_FALSE(first.isPrivacyDialogOpen());
+    Seconds(1);
+    EXPECT_EQ(inits, 1);  // the network goes on without consent
+    EXPECT_FALSE(first.personalisedAds());
+    first.Rewarded().Load();
+    Frames(1);
+    first.Rewarded().Show();
+    Frames(1);
+    EXPECT_TRUE(first.isAdOpen());
+    EXPECT_NE(engine::Engine::Get().scenes().KeepAliveScene().Find("Consent"), nullptr);
+
+    SimulatedAds& next = Make(config);  // the next launch asks nothing and still declines
+    next.SetBuildConfig(build);
+    next.Initialize();
+    EXPECT_FALSE(next.isPrivacyDialogOpen());
+    EXPECT_FALSE(next.personalisedAds());
+    engine::Preferences::Get().OpenInMemory();
+}
+
+TEST_F(SimulatedAdsTest, ABannerIsDrawnAtItsEdgeAndKeepsTheGameClearOfIt) {
+    SimulatedAdsConfig config;
+    config.loadDelaySeconds = 0.0f;
+    config.fillRate = 1.0f;
+    SimulatedAds& net = Make(config);
+    net.SetBuildConfig({.adaptiveBanners = true, .privacyDialog = false, .privacy = {}});
+    LoadScene([](engine::Scene& s) { s.CreateObject("Game"); });
+    namespace align = engine::ads::align;
+    auto banner = net.CreateBanner(engine::ads::BannerSize::Adaptive,
+                                   align::kBottom | align::kHorizontalCenter);
+    auto native = net.CreateNative(align::kTop | align::kHorizontalCenter, 0, 0, 600, 100);
+    banner->Show();  // shown before it filled: drawn once it does
+    native->Load();
+    native->Show();
+    Frames(1);
+    engine::Scene& kept = engine::Engine::Get().scenes().KeepAliveScene();
+    EXPECT_EQ(kept.Find("AdBanner"), nullptr);
+    banner->Load();
+    Frames(2);
+    engine::SceneObject* strip = kept.Find("AdBanner");
+    ASSERT_NE(strip, nullptr);
+    const engine::ui::Rect r = engine::ui::RectOf(*strip->FindInChildren("Ad")).worldRect();
+    EXPECT_NEAR(r.min.x, 0.0f, 0.5f);  // adaptive: the whole width, on the bottom edge
+    EXPECT_NEAR(r.max.x, engine::Screen::size.x, 0.5f);
+    EXPECT_NEAR(r.min.y, 0.0f, 0.5f);
+    EXPECT_FLOAT_EQ(engine::Screen::adInsets.y, 150.0f);
+    engine::SceneObject* box = kept.Find("AdNative");
+    ASSERT_NE(box, nullptr);
+    const engine::ui::Rect n = engine::ui::RectOf(*box->FindInChildren("Ad")).worldRect();
+    EXPECT_NEAR(n.max.y, engine::Screen::size.y, 0.5f);
+    EXPECT_NEAR(n.center().x, engine::Screen::size.x * 0.5f, 0.5f);
+
+    banner->Hide();
+    native->Destroy();
+    Frames(1);
+    EXPECT_EQ(kept.Find("AdBanner"), nullptr);
+    EXPECT_EQ(kept.Find("AdNative"), nullptr);
+    EXPECT_FLOAT_EQ(engine::Screen::adInsets.y, 0.0f);
 }
 
 TEST_F(SimulatedAdsTest, PlayerTapsThroughThePrivacyDialogAndThePlaceholder) {

@@ -95,6 +95,7 @@ protected:
         engine::ads::InstallSdk(nullptr);
         engine::Screen::size = {1920.0f, 1080.0f};
         engine::Screen::safeInsets = glm::vec4{0.0f};
+        engine::Screen::adInsets = glm::vec4{0.0f};
     }
 
     SceneObject* Find(const char* name) {
@@ -145,7 +146,10 @@ protected:
     }
 
     Rect SafeRect() const {
-        const glm::vec4 in = GetParam().insets;
+        // A banner's strip, in UI units, is off limits too.
+        const glm::vec2 size = GetParam().size;
+        const glm::vec4 in =
+            GetParam().insets + engine::Screen::adInsets * (std::min(size.x, size.y) / 1080.0f);
         return {{in.x, in.y}, GetParam().size - glm::vec2{in.z, in.w}};
     }
 
@@ -209,6 +213,17 @@ TEST_P(ScreenLayoutTest, NoControlCoversAnotherOrLeavesTheScreenOnAnyView) {
     Check("game over");
     Show(results.RateUsView);
     Check("rate us");
+}
+
+TEST_P(ScreenLayoutTest, ABannerAtTheBottomEdgeLiftsTheFightsControlsClearOfIt) {
+    engine::Screen::adInsets = {0.0f, 150.0f, 0.0f, 0.0f};
+    Frames(2);
+    Check("menu with a banner", Readouts({"Wallet"}));
+    Tap(game::menu::kPlayButton);
+    Check("fight with a banner",
+          Readouts({"Health", "LevelBar", "CurrentLevel", "NextLevel", "SpecialMeter",
+                    "FinalBlowMeter", "LevelTimer", "Wallet", "Combo"}));
+    engine::Screen::adInsets = glm::vec4{0.0f};
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenLayoutTest, testing::ValuesIn(kPhones),

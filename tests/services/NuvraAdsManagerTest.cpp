@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
+
 using game::AdManager;
 using game::NuvraAdsManager;
 using testing::ElementsAre;
@@ -32,8 +35,23 @@ TEST_F(NuvraAdsManagerTest, StartConfiguresTheSdkAndAsksItToInitialise) {
     EXPECT_EQ(ads->initializeRequests, 1);
     EXPECT_TRUE(ads->buildConfig.adaptiveBanners);
     EXPECT_TRUE(ads->buildConfig.privacyDialog);
-    EXPECT_EQ(ads->buildConfig.privacy.buttonBackground, glm::vec4(0, 1, 0, 1));
-    EXPECT_EQ(ads->buildConfig.privacy.titleBackground, glm::vec4(0.5f, 0.5f, 0.5f, 1));
+    // Every line of the privacy dialog reads: text against its ground at a contrast of at
+    // least 4.5:1 (white on the bright green of old was 1.4:1).
+    auto luminance = [](glm::vec4 c) {
+        auto lin = [](float v) {
+            return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    auto contrast = [&](glm::vec4 a, glm::vec4 b) {
+        const float la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    };
+    const engine::ads::PrivacyDialogConfig& p = ads->buildConfig.privacy;
+    EXPECT_GE(contrast(p.titleText, p.titleBackground), 4.5f);
+    EXPECT_GE(contrast(p.contentText, p.contentBackground), 4.5f);
+    EXPECT_GE(contrast(p.buttonText, p.buttonBackground), 4.5f);
+    EXPECT_GE(contrast(p.declineText, p.declineBackground), 4.5f);
     EXPECT_TRUE(ads->interstitial.autoDelayOnLoadFailure);
     EXPECT_TRUE(ads->rewarded.autoDelayOnLoadFailure);
     EXPECT_TRUE(ads->appOpen.autoDelayOnLoadFailure);
