@@ -248,8 +248,11 @@ TEST_F(EnemyCrowdTest, ACrowdMakesRoomAndAStuckChargeGivesItsTurnUp) {
     ASSERT_TRUE(game::GameConfig::Load(std::string(RB_SOURCE_DIR) + "/bench/rosters/fight128.json",
                                        config, error))
         << error;
+    // The crowd alone: kinds alike, the shortest pause between turns.
+    config.EnemyKinds = game::GameConfig{}.EnemyKinds;
+    config.EnemyWaitTime = 0.0f;
     game::GameConfig::SetCurrent(config);
-    Open(30);  // the shortest pause between turns
+    Open(30);
     StartFight();
     ASSERT_EQ(director->allEnemies.size(), 128u);
     health->HitPoints = 1e9f;  // the fight goes on for the whole test

@@ -2,6 +2,7 @@
 #include "engine/ads/AdsSdk.h"
 #include "engine/platform/Preferences.h"
 #include "game/bot/AutoplayLevels.h"
+#include "game/bot/Shopper.h"
 #include "game/foundation/SaveSystem.h"
 
 #include <vector>
@@ -43,7 +44,12 @@ TEST_F(AutoplayLevelsTest, LevelsInARowAdvanceTheSavedLevelAndPayTheRewards) {
         EXPECT_EQ(r.level.level, level);
         if (r.level.outcome == "won") {
             EXPECT_EQ(r.levelAfter, level + 1);
-            EXPECT_GT(r.coinsAfter, coins);
+            // The shop before the fight may have spent down to the reserve; the reward comes
+            // on top.
+            if (r.purchases == 0 && r.upgrades == 0)
+                EXPECT_GT(r.coinsAfter, coins);
+            else
+                EXPECT_GT(r.coinsAfter, game::SpendingPolicy::kDefaultReserve);
         } else {
             EXPECT_EQ(r.level.outcome, "lost");
             EXPECT_EQ(r.levelAfter, level);

@@ -1,6 +1,7 @@
 #pragma once
 // The real game scene at a saved level, with helpers to start the fight, place enemies and
 // press the HUD's controls through the pointer queue exactly as a player taps them.
+#include "common/BuiltInConfig.h"
 #include "common/SceneFixture.h"
 #include "common/ScriptedAds.h"
 #include "engine/core/Engine.h"
@@ -26,6 +27,8 @@
 namespace testing_support {
 
 class FightFixture : public SceneFixture {
+    BuiltInConfig builtIn;  // the fight's rules, not the shipped campaign's tuning
+
 protected:
     /// Ads happen only when a test says so (no privacy dialog, no app-open ad).
     ScriptedAds* ads = nullptr;
