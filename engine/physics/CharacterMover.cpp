@@ -246,7 +246,7 @@ private:
             return h;
         const glm::vec3 dir = (b - a) / len;
         const glm::vec3 ext(radius_, halfHeight_ + radius_, radius_);
-        const glm::vec3 lo = glm::min(a, b) - ext, hi = glm::max(a, b) + ext;
+        glm::vec3 lo = glm::min(a, b) - ext, hi = glm::max(a, b) + ext;
         float best = len;
         const auto test = [&](int i) {
             const Candidate& c = candidates_[static_cast<size_t>(i)];
@@ -260,6 +260,11 @@ private:
             if (glm::dot(s.hit.normal, dir) > -1e-4f)
                 return;
             best = s.hit.t;
+            // Only what the capsule meets before this hit can come first: the box shrinks
+            // (in a crowd most candidates then fail the box test).
+            const glm::vec3 end = a + dir * best;
+            lo = glm::min(a, end) - ext;
+            hi = glm::max(a, end) + ext;
             h.hit = true;
             h.fraction = s.hit.t / len;
             h.normal = s.hit.normal;

@@ -226,6 +226,7 @@ void PhysicsWorld::ApplyMassAndFlags(RigidBody& rb, BodyState& b, const Pose& po
         else
             inertia = btVector3(1, 1, 1) * (0.1f * rb.mass());
         body->setMassProps(rb.mass(), inertia);
+        body->setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
         body->forceActivationState(ACTIVE_TAG);
         body->activate(true);
         btVector3 sphereCenter;

@@ -53,11 +53,35 @@ void PhysicsWorld::RunTriggers() {
     WorldState& w = *w_;
     if (w.triggers.empty() && w.pairs.empty())
         return;
+    // A still trigger reports only what moves (bodies, movers), and only what its box meets:
+    // one whose box meets no moving thing's box skips the contact test (a column of floor
+    // triggers about a flying body would otherwise query the broadphase every step).
+    struct Box {
+        btVector3 min, max;
+    };
+    std::vector<Box> moving;
+    moving.reserve(w.bodies.size() + 16);
+    for (BodyState* b : w.bodies)
+        if (const btBroadphaseProxy* h = b->body->getBroadphaseHandle())
+            moving.push_back({h->m_aabbMin, h->m_aabbMax});
+    for (ColliderState* s : w.staticObjects)
+        if (s->object && s->owner->isMover())
+            if (const btBroadphaseProxy* h = s->object->getBroadphaseHandle())
+                moving.push_back({h->m_aabbMin, h->m_aabbMax});
+    auto meetsMoving = [&](const btCollisionObject* obj) {
+        btVector3 min, max;
+        obj->getCollisionShape()->getAabb(obj->getWorldTransform(), min, max);
+        return std::any_of(moving.begin(), moving.end(), [&](const Box& m) {
+            return TestAabbAgainstAabb2(min, max, m.min, m.max);
+        });
+    };
     std::vector<TriggerPair> current;
     for (ColliderState* t : w.triggers) {
         btCollisionObject* obj =
             t->body ? static_cast<btCollisionObject*>(t->body->worldState()->body.get())
                     : t->object.get();
+        if (!t->body && !meetsMoving(obj))
+            continue;
         const int layer = t->owner->gameObject().layer;
         TriggerCallback cb(obj, t->body != nullptr, CollisionMask(layer).value);
         w.world.contactTest(obj, cb);

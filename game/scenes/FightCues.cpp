@@ -256,12 +256,16 @@ void ClearShot::Start() {
 }
 
 bool ClearShot::Blocks(const engine::MeshRenderer& r, glm::vec3 from, glm::vec3 to, float margin) {
+    return BlocksAny(r, from, {to}, margin);
+}
+
+bool ClearShot::BlocksAny(const engine::MeshRenderer& r, glm::vec3 from,
+                          const std::vector<glm::vec3>& to, float margin) {
     // In the shape's own space every primitive fits in a box: the unit cube, or two tall
-    // for the capsule and the cylinder (a plane is 10 x 10, a quad has no depth).
+    // for the capsule and the cylinder (a plane is 10 x 10, a quad has no depth). The
+    // shape's matrices are made once for all the segments (a frame tests every prop
+    // against two points of each fighter framed).
     const glm::mat4 world = r.worldMatrix();
-    const glm::mat4 inv = glm::inverse(world);
-    const glm::vec3 a = glm::vec3(inv * glm::vec4(from, 1.0f));
-    const glm::vec3 b = glm::vec3(inv * glm::vec4(to, 1.0f));
     glm::vec3 half{0.5f};
     switch (r.mesh.primitive) {
         case engine::MeshPrimitive::Capsule:
@@ -274,28 +278,48 @@ bool ClearShot::Blocks(const engine::MeshRenderer& r, glm::vec3 from, glm::vec3 
         default:
             break;
     }
-    for (int k = 0; k < 3; ++k)
-        half[k] += margin / std::max(glm::length(glm::vec3(world[k])), 1e-4f);
-    // Slabs: the part of the segment (0..1) inside each pair of faces.
-    float enter = 0.0f;
-    float leave = 1.0f;
-    const glm::vec3 d = b - a;
+    float reach = 0.0f;  // a ball about the shape's centre holding the grown box
     for (int k = 0; k < 3; ++k) {
-        if (std::abs(d[k]) < 1e-6f) {
-            if (a[k] < -half[k] || a[k] > half[k])
-                return false;
-            continue;
-        }
-        float t0 = (-half[k] - a[k]) / d[k];
-        float t1 = (half[k] - a[k]) / d[k];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave)
-            return false;
+        const float axis = glm::length(glm::vec3(world[k]));
+        half[k] += margin / std::max(axis, 1e-4f);
+        reach += axis * half[k];
     }
-    return true;
+    // Most props stand far from every line of sight: the ball tells so without the inverse.
+    const glm::vec3 centre{world[3]};
+    auto near = [&](glm::vec3 end) {
+        const glm::vec3 d = end - from;
+        const float t =
+            glm::clamp(glm::dot(centre - from, d) / std::max(glm::dot(d, d), 1e-12f), 0.0f, 1.0f);
+        return glm::distance(from + d * t, centre) <= reach * 1.001f + 1e-4f;
+    };
+    if (std::none_of(to.begin(), to.end(), near))
+        return false;
+    const glm::mat4 inv = glm::inverse(world);
+    const glm::vec3 a = glm::vec3(inv * glm::vec4(from, 1.0f));
+    // Slabs: the part of the segment (0..1) inside each pair of faces.
+    auto through = [&](glm::vec3 end) {
+        const glm::vec3 b = glm::vec3(inv * glm::vec4(end, 1.0f));
+        float enter = 0.0f;
+        float leave = 1.0f;
+        const glm::vec3 d = b - a;
+        for (int k = 0; k < 3; ++k) {
+            if (std::abs(d[k]) < 1e-6f) {
+                if (a[k] < -half[k] || a[k] > half[k])
+                    return false;
+                continue;
+            }
+            float t0 = (-half[k] - a[k]) / d[k];
+            float t1 = (half[k] - a[k]) / d[k];
+            if (t0 > t1)
+                std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter > leave)
+                return false;
+        }
+        return true;
+    };
+    return std::any_of(to.begin(), to.end(), through);
 }
 
 bool ClearShot::Active() const {
@@ -330,11 +354,8 @@ void ClearShot::LateUpdate() {
     for (engine::MeshRenderer* r : props_) {
         if (!r->isActiveAndEnabled())
             continue;
-        for (const glm::vec3& aim : aims)
-            if (Blocks(*r, eye, aim, kMargin)) {
-                blocking.push_back(r);
-                break;
-            }
+        if (BlocksAny(*r, eye, aims, kMargin))
+            blocking.push_back(r);
     }
     for (engine::MeshRenderer* r : hidden_)
         if (std::find(blocking.begin(), blocking.end(), r) == blocking.end())

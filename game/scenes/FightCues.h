@@ -118,6 +118,9 @@ public:
     /// `margin` metres on every side.
     static bool Blocks(const engine::MeshRenderer& r, glm::vec3 from, glm::vec3 to,
                        float margin = 0.0f);
+    /// The same for segments from `from` to each of `to`: true when any passes through.
+    static bool BlocksAny(const engine::MeshRenderer& r, glm::vec3 from,
+                          const std::vector<glm::vec3>& to, float margin = 0.0f);
     /// The camera settles after the components' late update: the shapes tested are grown by
     /// what it may still move in that frame.
     static constexpr float kMargin = 0.25f;

@@ -123,6 +123,35 @@ TEST_F(RagdollTest, AForceOnTheMainBodyLaunchesTheWholeBody) {
     }
 }
 
+// A launched body that has landed and come to rest falls asleep (it costs nothing from then
+// on) and stays where it lay; a push wakes it again.
+TEST_F(RagdollTest, ALaunchedBodyAtRestFallsAsleepUntilPushed) {
+    Floor();
+    Ragdoll& r = Humanoid({0, 0, 0});
+    r.SetKinematic(false);
+    Steps(1);
+    r.mainBody()->AddForce({0, 30000.0f, 0});
+    auto asleep = [&] {
+        for (const auto& p : r.parts())
+            if (!p.body->IsSleeping())
+                return false;
+        return true;
+    };
+    int steps = 0;
+    for (; steps < 600 && !asleep(); ++steps)  // twelve seconds at most
+        Steps(1);
+    EXPECT_TRUE(asleep()) << "still awake after " << steps * 0.02f << " s";
+    EXPECT_GT(steps, 100);  // not in the air: the flight alone takes over two seconds
+    const glm::vec3 head = At(r, "Head");
+    EXPECT_LT(head.y, 0.8f);
+    Steps(50);
+    EXPECT_EQ(At(r, "Head"), head);
+
+    r.mainBody()->AddForce({0, 2000.0f, 0});
+    Steps(1);
+    EXPECT_FALSE(r.mainBody()->IsSleeping());
+}
+
 TEST_F(RagdollTest, MissingBonesAreSkipped) {
     std::vector<std::string> lines;
     engine::log::SetCapture(&lines);

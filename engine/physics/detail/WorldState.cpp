@@ -36,6 +36,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 }
 
 WorldState::WorldState() {
+    // A body still for this long falls asleep and costs nothing until something wakes it
+    // (Bullet's default is two seconds).
+    gDeactivationTime = kSleepAfterSeconds;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
 }

@@ -45,6 +45,14 @@ public:
 // 20 ms steps its joints tear apart. Sub-steps cost only while something is dynamic.
 constexpr int kSubSteps = 2;
 
+// When a dynamic body counts as still, and how long it must stay so to sleep. A ragdoll at
+// rest on the ground keeps a part trembling against its joint limit at about one radian a
+// second, just over Bullet's default, so it never slept and cost a full step every frame
+// until the level closed.
+constexpr float kSleepLinearSpeed = 0.8f;   // metres per second (Bullet's default)
+constexpr float kSleepAngularSpeed = 2.0f;  // radians per second
+constexpr float kSleepAfterSeconds = 1.0f;
+
 struct TriggerPair {
     uint64_t trigger;
     uint64_t other;
