@@ -467,6 +467,40 @@ AnimationClip EnemyStrike() {
     return c;
 }
 
+// The weapon raised over the shoulder and brought down on the player: the strike of the kinds
+// that swing what they hold. Its impact comes a little later than a punch's.
+AnimationClip EnemySwing() {
+    const float length = 0.85f;
+    const float impact = 0.5f;
+    AnimationClip c("EnemySwing", length, false);
+    c.Key(0.0f, Guard());
+    c.Key(length * 0.3f, {{B::UpperArmR, {-165, 0, 15}},
+                          {B::LowerArmR, {-70, 0, 0}},
+                          {B::UpperArmL, {-50, 0, -10}},
+                          {B::LowerArmL, {-100, 0, 0}},
+                          {B::Spine, {-12, 15, 0}},
+                          {B::UpperLegL, {-25, 0, 0}},
+                          {B::LowerLegL, {25, 0, 0}}});
+    c.Key(length * impact, {{B::UpperArmR, {-70, 0, 0}},
+                            {B::LowerArmR, {-5, 0, 0}},
+                            {B::UpperArmL, {-30, 0, -15}},
+                            {B::LowerArmL, {-110, 0, 0}},
+                            {B::Spine, {25, -15, 0}},
+                            {B::Head, {-10, 0, 0}},
+                            {B::UpperLegL, {-45, 0, 0}},
+                            {B::LowerLegL, {40, 0, 0}},
+                            {B::UpperLegR, {20, 0, 0}},
+                            {B::LowerLegR, {15, 0, 0}},
+                            {B::Hips, {0, -10, 0}, {0, -0.1f, 0.12f}}});
+    c.Key(length * 0.75f, {{B::UpperArmR, {-50, 0, 10}},
+                           {B::LowerArmR, {-40, 0, 0}},
+                           {B::Spine, {10, -5, 0}},
+                           {B::Hips, {0, -5, 0}, {0, -0.04f, 0.05f}}});
+    c.Key(length, Guard());
+    c.Event(Ev(length * impact, "HitEvent"));
+    return c;
+}
+
 AnimatorCondition Trigger(const char* name) {
     return {ConditionMode::If, name, 0.0f};
 }
@@ -530,9 +564,9 @@ AnimatorController BuildPlayer() {
     return c;
 }
 
-AnimatorController BuildEnemy() {
+AnimatorController BuildEnemy(bool swing) {
     AnimatorController c;
-    c.name = "Enemy";
+    c.name = swing ? "EnemySwing" : "Enemy";
     const HumanoidProportions body;
     const float hips = body.upperLegLength + body.lowerLegLength + 0.06f;
     const AnimationClip* idle = &c.AddClip(Idle());
@@ -561,7 +595,8 @@ AnimatorController BuildEnemy() {
     c.AddTransition(locomotion, strafe, {{ConditionMode::If, "Strafe", 0.0f}}, 0.15f);
     c.AddTransition(strafe, locomotion, {{ConditionMode::IfNot, "Strafe", 0.0f}}, 0.15f);
 
-    AddAction(c, locomotion, "AirPunch", &c.AddClip(EnemyStrike()), 0.95f, 0.05f);
+    AddAction(c, locomotion, "AirPunch", &c.AddClip(swing ? EnemySwing() : EnemyStrike()), 0.95f,
+              0.05f);
     AddAction(c, locomotion, "Hit", &c.AddClip(HitReaction()), 0.9f, 0.05f);
     AddAction(c, locomotion, "Death", &c.AddClip(Fall("Death", 1.0f, true, hips)), 1.0f, 0.1f, 0.1f,
               true);
@@ -576,7 +611,12 @@ const AnimatorController& PlayerController() {
 }
 
 const AnimatorController& EnemyController() {
-    static const AnimatorController* controller = new AnimatorController(BuildEnemy());
+    static const AnimatorController* controller = new AnimatorController(BuildEnemy(false));
+    return *controller;
+}
+
+const AnimatorController& EnemySwingController() {
+    static const AnimatorController* controller = new AnimatorController(BuildEnemy(true));
     return *controller;
 }
 

@@ -15,6 +15,10 @@ namespace game::brawler {
 
 /// Built once, kept for the process's life (animators point at them).
 const engine::AnimatorController& PlayerController();
+/// The enemy that punches or thrusts (fists, heavy, spear, staff).
 const engine::AnimatorController& EnemyController();
+/// The same enemy whose strike swings its weapon down from over the shoulder (club, axe,
+/// hammer, sword).
+const engine::AnimatorController& EnemySwingController();
 
 }  // namespace game::brawler

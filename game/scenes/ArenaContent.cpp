@@ -182,7 +182,12 @@ void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy,
     mover->radius = 0.35f * s;
     mover->height = body.height();
     mover->center = {0.0f, body.height() * 0.5f, 0.0f};
-    root.AddComponent<engine::Animator>()->SetController(&game::brawler::EnemyController());
+    // What the hand holds decides the strike: a weapon with a head is swung down, fists,
+    // the spear and the staff are thrust forward.
+    const bool swings = !dummy && (kind == EnemyKind::Club || kind == EnemyKind::Axe ||
+                                   kind == EnemyKind::Hammer || kind == EnemyKind::Sword);
+    root.AddComponent<engine::Animator>()->SetController(
+        swings ? &game::brawler::EnemySwingController() : &game::brawler::EnemyController());
 
     // Kinematic ragdoll parts: out of the world until the final blow drops them in.
     auto* ragdoll = root.AddComponent<engine::Ragdoll>();

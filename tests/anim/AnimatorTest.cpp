@@ -267,7 +267,8 @@ TEST_F(AnimatorTest, AFloatBlendsNeighbouringClips) {
 
 TEST(AnimationClip, BakedPosesFollowTheKeysAndAFreshKeyBakesAgain) {
     for (const AnimatorController* c :
-         {&game::brawler::PlayerController(), &game::brawler::EnemyController()}) {
+         {&game::brawler::PlayerController(), &game::brawler::EnemyController(),
+          &game::brawler::EnemySwingController()}) {
         for (const auto& clip : c->clips) {
             SCOPED_TRACE(clip->name);
             for (float t = -0.1f; t < clip->length * 1.5f; t += 0.0137f) {
