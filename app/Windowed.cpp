@@ -13,9 +13,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/platform/AssetFolder.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FrameSaves.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Font.h"
 #include "engine/render/FrameTimer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -79,6 +81,8 @@ int RunWindowed(const Options& options, const Recording* replay) {
     const auto folder = engine::ResolveDataFolder(options.dataDir);
     const std::filesystem::path cache = folder ? *folder / "cache" : std::filesystem::path{};
     engine::gl::SetProgramCacheFolder(cache);
+    // The build baked the fonts' atlases beside the icon font: a first start reads them.
+    engine::Font::SetShippedAtlasFolder(engine::AssetFolder() / "fonts");
     auto render = std::make_unique<engine::RenderSystem>(
         *window, engine::gl::GlRenderer::Create(window->isGles()), cache);
     if (!render->ok()) {

@@ -30,6 +30,11 @@
 namespace engine {
 namespace {
 
+std::filesystem::path& ShippedFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
 constexpr int kPadding = 5;     // distance-field reach around a glyph, baked pixels
 constexpr int kOversample = 3;  // the outline is rasterised this much finer than baked
 
@@ -207,7 +212,8 @@ bool Font::Load(const std::string& path, float bakePixelHeight,
     ascent_ = float(asc) * scale_;
     descent_ = float(-desc) * scale_;
     fromCache_ = false;
-    if (cacheFolder.empty()) {
+    const std::filesystem::path& shipped = ShippedFolder();
+    if (cacheFolder.empty() && shipped.empty()) {
         Bake();
         return true;
     }
@@ -219,14 +225,22 @@ bool Font::Load(const std::string& path, float bakePixelHeight,
     key = Fnv1a(ui::icons::kAll, sizeof(ui::icons::kAll), key);
     char name[32];
     std::snprintf(name, sizeof(name), "font-%016llx.bin", static_cast<unsigned long long>(key));
-    const std::filesystem::path file = cacheFolder / name;
-    if (ReadCache(file, key)) {
+    if (!cacheFolder.empty() && ReadCache(cacheFolder / name, key)) {
+        fromCache_ = true;
+        return true;
+    }
+    if (!shipped.empty() && ReadCache(shipped / name, key)) {
         fromCache_ = true;
         return true;
     }
     Bake();
-    WriteCache(file, key);
+    if (!cacheFolder.empty())
+        WriteCache(cacheFolder / name, key);
     return true;
+}
+
+void Font::SetShippedAtlasFolder(const std::filesystem::path& folder) {
+    ShippedFolder() = folder;
 }
 
 namespace {

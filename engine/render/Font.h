@@ -58,8 +58,13 @@ public:
     static const Font* Shared(const std::string& path,
                               const std::filesystem::path& cacheFolder = {});
 
-    /// Whether the last Load read its atlas from the cache.
+    /// Whether the last Load read its atlas from the cache (or the shipped atlases).
     bool fromCache() const { return fromCache_; }
+
+    /// A read-only folder of atlases baked when the game was built (the same files a cache
+    /// folder holds, checked the same way): a first start reads them instead of baking.
+    /// Empty (the default): none.
+    static void SetShippedAtlasFolder(const std::filesystem::path& folder);
 
 private:
     void Bake();

@@ -111,3 +111,33 @@ TEST(Font, ABakedAtlasIsKeptAndADamagedOneIsBakedAgain) {
     ASSERT_TRUE(again.Load(path, 40.0f, dir.path()));
     EXPECT_TRUE(again.fromCache());
 }
+
+// The build bakes the atlases into a shipped folder; a start with an empty cache reads them
+// there (and leaves its cache alone), and bakes when the shipped one is damaged or missing.
+TEST(Font, AShippedAtlasIsReadWhenTheCacheHasNone) {
+    const std::string path = engine::FindFontFile(FontRole::Text);
+    if (path.empty())
+        GTEST_SKIP() << "no font installed";
+    testing_support::TempDir shipped, cache;
+    {
+        Font baked;
+        ASSERT_TRUE(baked.Load(path, 40.0f, shipped.path()));
+    }
+    Font::SetShippedAtlasFolder(shipped.path());
+    Font read;
+    ASSERT_TRUE(read.Load(path, 40.0f, cache.path()));
+    EXPECT_TRUE(read.fromCache());
+    EXPECT_TRUE(std::filesystem::is_empty(cache.path()));
+    EXPECT_NE(read.Find('W'), nullptr);
+
+    for (const auto& entry : std::filesystem::directory_iterator(shipped.path())) {
+        std::fstream f(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(100);
+        f.write("damage", 6);
+    }
+    Font baked;
+    ASSERT_TRUE(baked.Load(path, 40.0f, cache.path()));
+    EXPECT_FALSE(baked.fromCache());
+    EXPECT_FALSE(std::filesystem::is_empty(cache.path()));  // kept for the next start
+    Font::SetShippedAtlasFolder({});
+}
