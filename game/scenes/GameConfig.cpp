@@ -86,7 +86,8 @@ std::optional<std::string> ReadKinds(const nlohmann::json& doc, bool requireAll,
         return fmt::format("field \"{}\" must be an object", kKindsGroup);
     for (const auto& [name, value] : group->items())
         if (std::find_if(kEnemyKindNames.begin(), kEnemyKindNames.end(),
-                         [&](const char* k) { return name == k; }) == kEnemyKindNames.end())
+                         [&key = name](const char* k) { return key == k; }) ==
+            kEnemyKindNames.end())
             return fmt::format(
                 "field \"{}.{}\" is not a kind of enemy (Punch, Club, Heavy, Axe, "
                 "Hammer, Spear, Staff, Sword)",
@@ -103,7 +104,7 @@ std::optional<std::string> ReadKinds(const nlohmann::json& doc, bool requireAll,
                                kEnemyKindNames[k]);
         for (const auto& [name, value] : kind->items())
             if (std::find_if(std::begin(kKindFields), std::end(kKindFields),
-                             [&](const KindField& f) { return name == f.name; }) ==
+                             [&key = name](const KindField& f) { return key == f.name; }) ==
                 std::end(kKindFields))
                 return fmt::format(
                     "field \"{}.{}.{}\" is not a field of a kind (healthFactor, "
