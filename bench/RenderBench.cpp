@@ -1,6 +1,7 @@
 // Frame cost of the GL renderer on whatever context this machine gives (llvmpipe here):
 // a fight-sized scene of ten rigid-part characters in an arena, particles and a HUD, at
 // 1280x720, 600 frames, reported as median and p99 from the renderer's own frame timer.
+#include "bench/OffscreenScene.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Font.h"
 #include "engine/render/FrameTimer.h"
@@ -115,15 +116,9 @@ void DrawFrame(engine::gl::GlRenderer& r, glm::ivec2 size, float t, const engine
 }
 
 void BM_RenderFightFrame720p(benchmark::State& state) {
-    engine::WindowOptions o;
-    o.offscreen = true;
-    o.width = 1280;
-    o.height = 720;
-    auto window = engine::Window::Open(o);
-    if (!window) {
-        state.SkipWithError("no GL context");
+    auto window = bench::OpenOffscreen720p(state);
+    if (!window)
         return;
-    }
     auto r = std::make_unique<engine::gl::GlRenderer>();
     if (!r->Init(window->isGles())) {
         state.SkipWithError("renderer did not start");
@@ -257,39 +252,17 @@ void BuildFightScene(engine::Scene& scene) {
 }
 
 void BM_RenderSystemFight720p(benchmark::State& state) {
-    engine::WindowOptions o;
-    o.offscreen = true;
-    o.width = 1280;
-    o.height = 720;
-    auto window = engine::Window::Open(o);
-    if (!window) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    auto render = std::make_unique<engine::RenderSystem>(
-        *window, engine::gl::GlRenderer::Create(window->isGles()));
-    engine::Engine& engine = engine::Engine::Get();
-    engine.Reset(1);
-    engine.AddSystem(render.get());
-    engine.scenes().Register(0, "BenchFight", BuildFightScene);
-    engine.scenes().LoadScene(0);
-    engine.StepFrames(5);
-    for (auto _ : state) {
-        engine.Step(1.0f / 60.0f);
-        window->Present();
-    }
-    const auto& t = render->frameTimer();
-    state.counters["median_ms"] = t.Median() * 1000.0;
-    state.counters["p99_ms"] = t.Quantile(0.99) * 1000.0;
-    state.counters["triangles"] = double(render->lastTriangles());
-    state.counters["draw_calls"] = double(render->lastDrawCalls());
-    // RINGBRAWL_BENCH_PNG=file keeps a picture of the last frame, to look at the scene.
-    if (const char* png = std::getenv("RINGBRAWL_BENCH_PNG")) {
-        render->RequestScreenshot(png);
-        engine.Step(1.0f / 60.0f);
-    }
-    engine.Reset(1);
-    engine.RemoveSystem(render.get());
+    bench::WithOffscreenScene(state, BuildFightScene,
+                              [&](engine::Window& window, engine::RenderSystem& render) {
+                                  engine::Engine::Get().StepFrames(5);
+                                  for (auto _ : state) {
+                                      engine::Engine::Get().Step(1.0f / 60.0f);
+                                      window.Present();
+                                  }
+                                  const auto& t = render.frameTimer();
+                                  state.counters["median_ms"] = t.Median() * 1000.0;
+                                  state.counters["p99_ms"] = t.Quantile(0.99) * 1000.0;
+                              });
 }
 BENCHMARK(BM_RenderSystemFight720p)->Iterations(600)->Unit(benchmark::kMillisecond);
 
