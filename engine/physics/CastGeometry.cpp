@@ -46,14 +46,22 @@ std::optional<float> RayCapsule(const glm::vec3& o, const glm::vec3& d, const gl
         const float A = glm::dot(dp, dp);
         const float B = glm::dot(mp, dp);
         const float C = glm::dot(mp, mp) - R * R;
-        if (A > 1e-12f && C >= 0.0f && B < 0.0f) {
+        // From outside the endless tube about the axis, which holds the end balls too: a
+        // ray that never nears the axis, passes the tube by or meets it past maxT meets
+        // nothing; one that meets its wall between the ends meets the capsule there first.
+        // (In a crowd most candidates are such misses: the balls are then not tried.)
+        if (A > 1e-12f && C >= 0.0f) {
+            if (B >= 0.0f)
+                return std::nullopt;
             const float disc = B * B - A * C;
-            if (disc >= 0.0f) {
-                const float t = (-B - std::sqrt(disc)) / A;
-                const float along = glm::dot(o + d * t - a, u);
-                if (t <= maxT && along >= 0.0f && along <= len)
-                    keep(std::max(t, 0.0f));
-            }
+            if (disc < 0.0f)
+                return std::nullopt;
+            const float t = (-B - std::sqrt(disc)) / A;
+            if (t > maxT)
+                return std::nullopt;
+            const float along = glm::dot(o + d * t - a, u);
+            if (along >= 0.0f && along <= len)
+                return std::max(t, 0.0f);
         }
     }
     keep(RaySphere(o, d, a, R, maxT));
