@@ -126,7 +126,7 @@ void AttackTelegraphs::LateUpdate() {
 
 namespace {
 constexpr float kNumberFontSize = 64.0f;
-constexpr float kNumberWorldScale = 0.01f;  // a 0.64 m tall glyph
+constexpr float kNumberWorldScale = 0.013f;  // a 0.83 m tall glyph
 constexpr float kCriticalScale = 1.6f;
 constexpr float kRise = 0.9f;
 const glm::vec4 kNormalColour{1.0f, 1.0f, 1.0f, 1.0f};
