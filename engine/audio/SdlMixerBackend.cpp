@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#if !RB_MIXER_LINKED
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +38,14 @@ struct MixerApi {
 
 // Null (logged once) when the library or one of its functions is missing.
 const MixerApi* LoadMixer() {
+#if RB_MIXER_LINKED
+    // Linked in (a static build, the browser's): the functions are at hand.
+    static const MixerApi linked{&::Mix_AllocateChannels, &::Mix_CloseAudio,   &::Mix_FreeChunk,
+                                 &::Mix_HaltChannel,      &::Mix_MasterVolume, &::Mix_OpenAudio,
+                                 &::Mix_PlayChannel,      &::Mix_Playing,      &::Mix_QuerySpec,
+                                 &::Mix_QuickLoad_RAW,    &::Mix_Volume};
+    return &linked;
+#else
     static const MixerApi* const loaded = []() -> const MixerApi* {
         void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!lib) {
@@ -45,7 +55,7 @@ const MixerApi* LoadMixer() {
         static MixerApi api;
         bool ok = true;
         auto Load = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(dlsym(lib, name));
             ok = ok && fn != nullptr;
         };
         Load(api.AllocateChannels, "Mix_AllocateChannels");
@@ -66,6 +76,7 @@ const MixerApi* LoadMixer() {
         return &api;
     }();
     return loaded;
+#endif
 }
 
 class SdlMixerBackend : public AudioBackend {
