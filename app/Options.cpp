@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "app/ShotDirector.h"
+
 #include "game/bot/Bot.h"
 
 #include <charconv>
@@ -158,6 +160,17 @@ const std::vector<OptionEntry>& OptionTable() {
          "--frames N sets how many frames (default 60)",
          [](Options& o, const OptionValue& v) {
              o.screenshot = v.text;
+             return std::string();
+         }},
+        {"--shot-at", ValueKind::Text, "MOMENT",
+         "with --screenshot: take the picture at a moment of play instead of the last frame "
+         "(privacy, menu, settings, shop, fight, final-blow, results, game-over, revive; with "
+         "--autoplay the bot plays up to it, --bot passive for the revive offer and the game "
+         "over); --frames N is then the most it waits",
+         [](Options& o, const OptionValue& v) {
+             if (!ParseShotMoment(v.text))
+                 return "--shot-at takes one of " + ShotMomentNames() + ", not '" + v.text + "'";
+             o.shotAt = v.text;
              return std::string();
          }},
         {"--size", ValueKind::Text, "WxH", "window or picture size in pixels (default 1280x720)",

@@ -29,6 +29,7 @@ struct Options {
     std::string bot = "expert";  // --bot expert|average|passive: how the bot plays
     bool soak = false;           // --soak: with --autoplay --levels, check the fight's rules
     std::string screenshot;      // --screenshot FILE: render offscreen, write a PNG, exit
+    std::string shotAt;          // --shot-at MOMENT: the picture waits for a moment of play
     int width = 1280;            // --size WxH: window or picture size in pixels
     int height = 720;
     std::string scene = "menu";  // --scene menu|fight: what the window opens on

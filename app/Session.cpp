@@ -61,7 +61,7 @@ void Session::BeforeStep() {
         PressPlay();
         playPressed_ = true;
     }
-    if (bot_)
+    if (bot_ && !botPaused_)
         bot_->Tick();
 }
 

@@ -32,12 +32,15 @@ public:
     std::optional<std::string> AfterStep();
     /// When the run stops: the line of a level still in play (outcome "unfinished").
     std::optional<std::string> Unfinished() const;
+    /// Holds the bot's hands (a picture of a moment it would otherwise end).
+    void SetBotPaused(bool paused) { botPaused_ = paused; }
 
 private:
     RunSpec run_;
     std::unique_ptr<game::Bot> bot_;
     std::unique_ptr<game::LevelWatch> watch_;
     bool playPressed_ = false;
+    bool botPaused_ = false;
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/Windowed.h"
 
+#include "app/ShotDirector.h"
+
 #include "app/DevPanels.h"
 #include "app/InputRecorder.h"
 #include "app/InputReplayer.h"
@@ -65,6 +67,14 @@ constexpr double kMaxOwedSeconds = 0.25;
 
 int RunWindowed(const Options& options, const Recording* replay) {
     const bool screenshot = !options.screenshot.empty();
+    std::unique_ptr<ShotDirector> director;
+    if (!options.shotAt.empty()) {
+        if (!screenshot || replay) {
+            std::fprintf(stderr, "ringbrawl: --shot-at goes with --screenshot (and no replay)\n");
+            return 2;
+        }
+        director = std::make_unique<ShotDirector>(*ParseShotMoment(options.shotAt));
+    }
     engine::WindowOptions wo;
     wo.width = replay ? replay->header.screen.x : options.width;
     wo.height = replay ? replay->header.screen.y : options.height;
@@ -157,6 +167,7 @@ int RunWindowed(const Options& options, const Recording* replay) {
     double owed = 0.0;
     double last = engine::Window::Now();
     bool over = false;
+    bool shotMissed = false;
     for (int frame = 0; !over && (frames < 0 || frame < frames);) {
         window->PollEvents();
         if (engine.quitRequested())
@@ -176,8 +187,15 @@ int RunWindowed(const Options& options, const Recording* replay) {
             owed = std::max(owed - steps * double(kFixedFrame), 0.0);
         }
         for (int i = 0; i < steps && !over && (frames < 0 || frame < frames); ++i, ++frame) {
-            if (screenshot && frame == frames - 1)
+            const bool shoot = director ? director->ready() : frame == frames - 1;
+            if (screenshot && shoot)
                 render->RequestScreenshot(options.screenshot);
+            // A moment's picture ends the run with the step that draws it.
+            over = director && shoot;
+            if (director) {
+                director->BeforeStep();
+                session->SetBotPaused(director->botPaused());
+            }
             render->drawing = i == steps - 1;
             if (replayer)
                 replayer->Feed();
@@ -186,6 +204,8 @@ int RunWindowed(const Options& options, const Recording* replay) {
                 engine::FrameSaves saves;
                 engine.Step(kFixedFrame);
             }
+            if (director)
+                director->AfterStep();
             if (const std::optional<std::string> result = session->AfterStep()) {
                 if (recorder)
                     recorder->Result(*result);
@@ -202,7 +222,12 @@ int RunWindowed(const Options& options, const Recording* replay) {
         if (firstFrameSeconds < 0)
             firstFrameSeconds = SecondsSinceStart();
     }
-    if (screenshot && frames == 0) {
+    if (director && !director->ready()) {
+        std::fprintf(stderr, "ringbrawl: the moment '%s' did not come within %d frames\n",
+                     options.shotAt.c_str(), frames);
+        shotMissed = true;
+    }
+    if (screenshot && frames == 0 && !director) {
         // Nothing stepped yet: one frame for the picture.
         render->RequestScreenshot(options.screenshot);
         engine.Step(kFixedFrame);
@@ -238,6 +263,8 @@ int RunWindowed(const Options& options, const Recording* replay) {
     engine.RemoveSystem(render.get());
     render.reset();
     window.reset();
+    if (shotMissed)
+        return 3;
     if (screenshot && !wrote) {
         std::fprintf(stderr, "ringbrawl: could not write %s\n", options.screenshot.c_str());
         return 2;

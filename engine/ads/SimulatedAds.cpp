@@ -486,14 +486,14 @@ void SimulatedAds::ShowPrivacyDialog() {
           c.contentText);
     // Both answers side by side, equally easy to reach; declining still plays, with ads
     // that use no personal data.
-    ui::Image& accept = Panel(content.gameObject(), "Accept", {360, 110}, {0.5f, 0.0f}, {200, 40},
+    ui::Image& accept = Panel(content.gameObject(), "Accept", {360, 110}, {0.5f, 0.0f}, {0, 40},
                               c.buttonBackground);
     accept.sprite = "button";
     Label(accept.gameObject(), "Text", "Accept", 44.0f, c.buttonText);
     privacyAccept_ = accept.gameObject().AddComponent<ui::UIButton>();
     privacyAccept_->onClick.AddListener([this] { AnswerPrivacy(true); });
-    ui::Image& decline = Panel(content.gameObject(), "Decline", {360, 110}, {0.5f, 0.0f},
-                               {-200, 40}, c.declineBackground);
+    ui::Image& decline = Panel(content.gameObject(), "Decline", {260, 110}, {0.5f, 0.0f},
+                               {-330, 40}, c.declineBackground);
     decline.sprite = "button";
     Label(decline.gameObject(), "Text", "Decline", 44.0f, c.declineText);
     privacyDecline_ = decline.gameObject().AddComponent<ui::UIButton>();

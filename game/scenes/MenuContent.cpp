@@ -55,11 +55,11 @@ struct UpgradeRow {
 
 /// Title, level label, a button holding the price label with its coin marker (child 1 of the
 /// price row) and ad marker (child 2), and a burst played on a purchase.
-UpgradeRow UpgradePanel(SceneObject& shop, const std::string& name, const char* buttonName,
-                        float x) {
+UpgradeRow UpgradePanel(SceneObject& shop, const std::string& name, const char* title,
+                        const char* buttonName, float x) {
     SceneObject& panel = Element(shop, name, kCentre, {x, 0.0f}, {300.0f, 360.0f});
     Panel(panel, kPanel);
-    Label(panel, "Title", name, 44.0f, {0.0f, 130.0f});
+    Label(panel, "Title", title, 44.0f, {0.0f, 130.0f});
     UpgradeRow row{};
     row.level = &Label(panel, "Level", "", 40.0f, {0.0f, 60.0f});
     row.button = &Button(panel, buttonName, kCentre, {0.0f, -80.0f}, {240.0f, 110.0f}, kGreen, "");
@@ -213,9 +213,12 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     ui::TextLabel& levelText = Label(logo, menu::kMenuLevelLabel, "", 56.0f, {0.0f, -112.0f});
     levelText.gameObject().AddComponent<MenuLevelText>();
     SceneObject& shop = Element(main, "Shop", kCentre, {0.0f, -150.0f}, {1000.0f, 380.0f});
-    const UpgradeRow damage = UpgradePanel(shop, "Damage", menu::kDamageUpgradeButton, -330.0f);
-    const UpgradeRow lastHit = UpgradePanel(shop, "FinalBlow", menu::kLastHitUpgradeButton, 0.0f);
-    const UpgradeRow hp = UpgradePanel(shop, "Health", menu::kHealthUpgradeButton, 330.0f);
+    const UpgradeRow damage =
+        UpgradePanel(shop, "Damage", "DAMAGE", menu::kDamageUpgradeButton, -330.0f);
+    const UpgradeRow lastHit =
+        UpgradePanel(shop, "FinalBlow", "FINAL BLOW", menu::kLastHitUpgradeButton, 0.0f);
+    const UpgradeRow hp =
+        UpgradePanel(shop, "Health", "HEALTH", menu::kHealthUpgradeButton, 330.0f);
     if (hits) {
         hits->UpgradeText = damage.level;
         hits->UpgradePriceText = damage.price;

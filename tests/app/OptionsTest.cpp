@@ -26,12 +26,12 @@ TEST(Options, ParsesEveryOptionInBothSpellings) {
 
 TEST(Options, BadCommandLinesGiveOneLineErrors) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},        {"headless"},       {"--frames"},
-        {"--frames", "-1"}, {"--frames", "3x"}, {"--frames", "99999999999"},
-        {"--frames", "+3"}, {"--seed", "-1"},   {"--seed", "1.5"},
-        {"--data-dir"},     {"--data-dir="},    {"--data-dir", "--headless"},
-        {"--headless=yes"}, {"--frames", ""},   {"--bot", "novice"},
-        {"--bot"},
+        {"--bogus"},        {"headless"},           {"--frames"},
+        {"--frames", "-1"}, {"--frames", "3x"},     {"--frames", "99999999999"},
+        {"--frames", "+3"}, {"--seed", "-1"},       {"--seed", "1.5"},
+        {"--data-dir"},     {"--data-dir="},        {"--data-dir", "--headless"},
+        {"--headless=yes"}, {"--frames", ""},       {"--bot", "novice"},
+        {"--bot"},          {"--shot-at", "lobby"},
     };
     for (const auto& args : cases) {
         app::Options o;
@@ -58,10 +58,11 @@ namespace {
 TEST(Options, WindowOptionsTakeASizeAndAScene) {
     app::Options o;
     std::string error;
-    ASSERT_TRUE(app::ParseOptions(
-        {"--screenshot", "/tmp/a.png", "--size=640x360", "--scene", "fight", "--frames", "5"}, o,
-        error))
+    ASSERT_TRUE(app::ParseOptions({"--screenshot", "/tmp/a.png", "--size=640x360", "--scene",
+                                   "fight", "--frames", "5", "--shot-at", "final-blow"},
+                                  o, error))
         << error;
+    EXPECT_EQ(o.shotAt, "final-blow");
     EXPECT_EQ(o.screenshot, "/tmp/a.png");
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 360);
