@@ -329,40 +329,39 @@ bool ClearShot::Active() const {
     return false;
 }
 
-void ClearShot::Restore() {
-    for (engine::MeshRenderer* r : hidden_)
-        r->visible = true;
-    hidden_.clear();
-}
-
 void ClearShot::LateUpdate() {
-    if (!camera_ || !Active()) {
-        Restore();
-        return;
-    }
-    const glm::vec3 eye = camera_->position();
-    std::vector<glm::vec3> aims;
-    for (const engine::CameraTargetGroup* g : groups_)
-        for (const engine::CameraTargetGroup::Target& m : g->targets)
-            if (m.target && m.target->gameObject().activeInHierarchy()) {
-                // Feet and chest: a prop that hides either leaves the fighter half seen.
-                const glm::vec3 p = m.target->position();
-                aims.push_back(p + glm::vec3{0.0f, 0.4f, 0.0f});
-                aims.push_back(p + glm::vec3{0.0f, 1.3f, 0.0f});
-            }
     std::vector<engine::MeshRenderer*> blocking;
-    for (engine::MeshRenderer* r : props_) {
-        if (!r->isActiveAndEnabled())
-            continue;
-        if (BlocksAny(*r, eye, aims, kMargin))
-            blocking.push_back(r);
+    if (camera_ && Active()) {
+        const glm::vec3 eye = camera_->position();
+        std::vector<glm::vec3> aims;
+        for (const engine::CameraTargetGroup* g : groups_)
+            for (const engine::CameraTargetGroup::Target& m : g->targets)
+                if (m.target && m.target->gameObject().activeInHierarchy()) {
+                    // Feet and chest: a prop that hides either leaves the fighter half seen.
+                    const glm::vec3 p = m.target->position();
+                    aims.push_back(p + glm::vec3{0.0f, 0.4f, 0.0f});
+                    aims.push_back(p + glm::vec3{0.0f, 1.3f, 0.0f});
+                }
+        for (engine::MeshRenderer* r : props_)
+            if (r->isActiveAndEnabled() && BlocksAny(*r, eye, aims, kMargin))
+                blocking.push_back(r);
     }
-    for (engine::MeshRenderer* r : hidden_)
-        if (std::find(blocking.begin(), blocking.end(), r) == blocking.end())
-            r->visible = true;
     for (engine::MeshRenderer* r : blocking)
-        r->visible = false;
-    hidden_ = std::move(blocking);
+        if (std::none_of(faded_.begin(), faded_.end(),
+                         [r](const Faded& f) { return f.renderer == r; }))
+            faded_.push_back({r, r->material()->color().a, 1.0f});
+    // Real time: the final blow's slow motion would hold a prop half in the way.
+    const float step = kFadePerSecond * engine::Time::unscaledDeltaTime;
+    for (Faded& f : faded_) {
+        const bool inTheWay =
+            std::find(blocking.begin(), blocking.end(), f.renderer) != blocking.end();
+        f.alpha = inTheWay ? std::max(kFadedAlpha, f.alpha - step) : std::min(1.0f, f.alpha + step);
+        engine::Material* m = f.renderer->material();
+        glm::vec4 c = m->color();
+        c.a = f.base * f.alpha;  // back to its own alpha, and its ink, once clear
+        m->SetColor(c);
+    }
+    std::erase_if(faded_, [](const Faded& f) { return f.alpha >= 1.0f; });
 }
 
 // --- building -----------------------------------------------------------------------------

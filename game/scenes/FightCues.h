@@ -104,8 +104,8 @@ public:
     void LateUpdate() override;
 };
 
-/// During the final blow and the launch that follows, hides every arena prop that stands
-/// between the main camera and the fighters it frames, and shows it again once clear.
+/// During the final blow and the launch that follows, fades every arena prop that stands
+/// between the main camera and the fighters it frames to a ghost, and back once clear.
 class ClearShot : public engine::Component {
 public:
     /// `props`: the arena pieces that may stand in the shot; `groups`: who the shot frames.
@@ -124,16 +124,24 @@ public:
     /// The camera settles after the components' late update: the shapes tested are grown by
     /// what it may still move in that frame.
     static constexpr float kMargin = 0.25f;
-    const std::vector<engine::MeshRenderer*>& hidden() const { return hidden_; }
+    /// How far a prop in the way fades, and how fast (alpha per real second).
+    static constexpr float kFadedAlpha = 0.2f;
+    static constexpr float kFadePerSecond = 6.0f;
+    struct Faded {
+        engine::MeshRenderer* renderer = nullptr;
+        float base = 1.0f;   // its own alpha
+        float alpha = 1.0f;  // the share of it shown now
+    };
+    /// The props not fully shown: fading out, faded, or coming back.
+    const std::vector<Faded>& faded() const { return faded_; }
 
 private:
     bool Active() const;
-    void Restore();
     const engine::Camera* camera_ = nullptr;
     std::vector<engine::MeshRenderer*> props_;
     std::vector<const engine::CameraTargetGroup*> groups_;
     std::vector<const engine::SceneObject*> cameras_;
-    std::vector<engine::MeshRenderer*> hidden_;
+    std::vector<Faded> faded_;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraTargetGroup.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/RectTransform.h"
@@ -240,13 +241,14 @@ TEST_F(FightCuesTest, NoArenaPropStandsBetweenTheFinalBlowCameraAndTheFighters) 
         const glm::vec3 aim = combat->transform().position() + glm::vec3{0.0f, 0.8f, 0.0f};
         crate->transform().SetPosition(glm::mix(eye, aim, 0.5f));
     };
+    auto alpha = [](const engine::MeshRenderer* r) { return r->drawMaterial(0)->color().a; };
     // In the fight the camera is left alone.
     putInTheShot();
     Frames(1);
-    EXPECT_TRUE(crate->visible);
+    EXPECT_EQ(alpha(crate), 1.0f);
 
-    // The final blow: everything between the camera and whom it frames goes, and comes back
-    // once the shot is clear.
+    // The final blow: everything between the camera and whom it frames fades, from the first
+    // frame it stands there, and comes back once the shot is clear.
     for (int i = 0; i < 3; ++i) {
         game::EnemyScript* e = director->allEnemies[i].enemyScript;
         e->health = 0.5f;
@@ -268,25 +270,24 @@ TEST_F(FightCuesTest, NoArenaPropStandsBetweenTheFinalBlowCameraAndTheFighters) 
         Frames(1);
         const glm::vec3 eye = camera->position();
         for (engine::MeshRenderer* r : props)
-            if (r->isDrawn()) {
-                for (const glm::vec3& aim : framed()) {
-                    EXPECT_FALSE(game::ClearShot::Blocks(*r, eye, aim))
-                        << r->gameObject().name << " at frame " << f;
-                }
+            if (r->isDrawn() && game::ClearShot::BlocksAny(*r, eye, framed())) {
+                EXPECT_LT(alpha(r), 1.0f) << r->gameObject().name << " at frame " << f;
             }
     }
-    putInTheShot();
-    Frames(1);
-    EXPECT_FALSE(crate->visible);
+    for (int f = 0; f < 20; ++f) {
+        putInTheShot();
+        Frames(1);
+    }
+    EXPECT_LE(alpha(crate), game::ClearShot::kFadedAlpha + 1e-4f);
     crate->transform().SetPosition({30.0f, 0.5f, 30.0f});
-    Frames(2);
-    EXPECT_TRUE(crate->visible);
+    Seconds(0.3f);
+    EXPECT_EQ(alpha(crate), 1.0f);
     combat->lastHitCamera->SetActive(false);
     director->camAfterLast->gameObject().SetActive(false);
     putInTheShot();
-    Frames(2);
-    EXPECT_TRUE(crate->visible);
-    EXPECT_TRUE(clear->hidden().empty());
+    Seconds(0.3f);
+    EXPECT_EQ(alpha(crate), 1.0f);
+    EXPECT_TRUE(clear->faded().empty());
 }
 
 }  // namespace
