@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -70,9 +71,22 @@ float FlatDistance(const glm::vec3& a, const glm::vec3& b) {
 // steps then run in closed form over this short list instead of each asking the world.
 struct Candidate {
     const btCollisionObject* object;
-    CastShape shape;
     glm::vec3 lo, hi;  // the broadphase bounds
+    // Made when a sweep's box first meets the bounds: in a crowd most candidates of a move
+    // are never tested.
+    mutable std::optional<CastShape> shape;
+    const CastShape& Shape() const {
+        if (!shape)
+            shape = CastShapeOf(*object);
+        return *shape;
+    }
 };
+
+bool HasCastShape(const btCollisionObject& obj) {
+    const int type = obj.getCollisionShape()->getShapeType();
+    return type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE ||
+           type == BOX_SHAPE_PROXYTYPE;
+}
 
 // The steps of one move of one mover, each sweeping its capsule through the candidates.
 class MoveSteps {
@@ -100,11 +114,11 @@ public:
         for (const btCollisionObject* obj : found) {
             if (!filter_.Accepts(obj))
                 continue;
-            const std::optional<CastShape> shape = CastShapeOf(*obj);
-            if (!shape)
+            if (!HasCastShape(*obj))
                 continue;
             const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
-            candidates_.push_back({obj, *shape, ToGlm(proxy->m_aabbMin), ToGlm(proxy->m_aabbMax)});
+            candidates_.push_back(
+                {obj, ToGlm(proxy->m_aabbMin), ToGlm(proxy->m_aabbMax), std::nullopt});
         }
     }
 
@@ -252,9 +266,10 @@ private:
             const Candidate& c = candidates_[static_cast<size_t>(i)];
             if (glm::any(glm::lessThan(hi, c.lo)) || glm::any(glm::greaterThan(lo, c.hi)))
                 return;
-            CapsuleSweep s = SweepUprightCapsule(a, dir, radius_, halfHeight_, best, c.shape);
+            const CastShape& shape = c.Shape();
+            CapsuleSweep s = SweepUprightCapsule(a, dir, radius_, halfHeight_, best, shape);
             if (s.result == CapsuleSweep::Result::Unsupported)
-                s = GeneralSweepUprightCapsule(a, dir, radius_, halfHeight_, best, c.shape);
+                s = GeneralSweepUprightCapsule(a, dir, radius_, halfHeight_, best, shape);
             if (s.result != CapsuleSweep::Result::Hit || (h.hit && s.hit.t >= best))
                 return;
             if (glm::dot(s.hit.normal, dir) > -1e-4f)
