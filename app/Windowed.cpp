@@ -3,6 +3,7 @@
 #include "app/ShotDirector.h"
 
 #include "app/DevPanels.h"
+#include "app/Headless.h"
 #include "app/InputRecorder.h"
 #include "app/InputReplayer.h"
 #include "app/KeyboardPlay.h"
@@ -18,6 +19,9 @@
 #include "engine/platform/AssetFolder.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FrameSaves.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/platform/WebPage.h"
+#endif
 #include "engine/platform/Window.h"
 #include "engine/render/Font.h"
 #include "engine/render/FrameTimer.h"
@@ -63,39 +67,76 @@ constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr int kMaxStepsPerDrawnFrame = 4;
 constexpr double kMaxOwedSeconds = 0.25;
 
-}  // namespace
+// One windowed run: opened by Start, moved on by Frame (a drawn frame with its fixed steps),
+// closed by Finish. The desktop loops over Frame; the browser calls it once per display frame.
+class WindowedRun {
+public:
+    WindowedRun(const Options& options, const Recording* replay)
+        : options_(options), replay_(replay), screenshot_(!options.screenshot.empty()) {}
 
-int RunWindowed(const Options& options, const Recording* replay) {
-    const bool screenshot = !options.screenshot.empty();
-    std::unique_ptr<ShotDirector> director;
+    /// nullopt when the run is ready for frames, else the exit code.
+    std::optional<int> Start();
+    /// false once the run is over (closed, frames done, replay ended).
+    bool Frame();
+    int Finish();
+
+private:
+    const Options options_;
+    const Recording* replay_;
+    const bool screenshot_;
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::RenderSystem> render_;
+    KeyboardPlay keyboard_;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::unique_ptr<InputReplayer> replayer_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<ShotDirector> director_;
+    uint64_t seed_ = 0;
+    int frames_ = -1;
+    bool paced_ = false;
+    int frame_ = 0;
+    bool over_ = false;
+    double firstFrameSeconds_ = -1.0;
+    double owed_ = 0.0;
+    double last_ = 0.0;
+};
+
+std::optional<int> WindowedRun::Start() {
+    const Options& options = options_;
+    const Recording* replay = replay_;
+    const bool screenshot = screenshot_;
     if (!options.shotAt.empty()) {
         if (!screenshot || replay) {
             std::fprintf(stderr, "ringbrawl: --shot-at goes with --screenshot (and no replay)\n");
             return 2;
         }
-        director = std::make_unique<ShotDirector>(*ParseShotMoment(options.shotAt));
+        director_ = std::make_unique<ShotDirector>(*ParseShotMoment(options.shotAt));
     }
     engine::WindowOptions wo;
     wo.width = replay ? replay->header.screen.x : options.width;
     wo.height = replay ? replay->header.screen.y : options.height;
     wo.offscreen = screenshot;
     wo.vsync = !options.frames.has_value();  // measured runs are not held to the display
-    std::unique_ptr<engine::Window> window = engine::Window::Open(wo);
-    if (!window) {
+    window_ = engine::Window::Open(wo);
+    if (!window_) {
         std::fprintf(stderr, "ringbrawl: no window or OpenGL context could be made%s\n",
                      screenshot ? "" : " (is DISPLAY set? --headless and --screenshot need none)");
         return 1;
     }
+    engine::Window* window = window_.get();
     // The folder was opened for the saved state already; its cache keeps linked shader
     // programs and baked fonts for the next start.
     const auto folder = engine::ResolveDataFolder(options.dataDir);
     const std::filesystem::path cache = folder ? *folder / "cache" : std::filesystem::path{};
+#if !defined(__EMSCRIPTEN__)
+    // WebGL keeps no program binaries: the browser has its own shader cache.
     engine::gl::SetProgramCacheFolder(cache);
+#endif
     // The build baked the fonts' atlases beside the icon font: a first start reads them.
     engine::Font::SetShippedAtlasFolder(engine::AssetFolder() / "fonts");
-    auto render = std::make_unique<engine::RenderSystem>(
+    render_ = std::make_unique<engine::RenderSystem>(
         *window, engine::gl::GlRenderer::Create(window->isGles()), cache);
-    if (!render->ok()) {
+    if (!render_->ok()) {
         std::fprintf(stderr, "ringbrawl: the renderer did not start\n");
         return 1;
     }
@@ -126,10 +167,9 @@ int RunWindowed(const Options& options, const Recording* replay) {
         engine::AudioEngine::Get().OpenDevice();
 
     engine::Engine& engine = engine::Engine::Get();
-    engine.AddSystem(render.get());
+    engine.AddSystem(render_.get());
     RegisterGamePanels();
-    KeyboardPlay keyboard;
-    engine.AddSystem(&keyboard);
+    engine.AddSystem(&keyboard_);
 
     RunSpec run;
     run.mode = screenshot ? "screenshot" : "window";
@@ -139,137 +179,170 @@ int RunWindowed(const Options& options, const Recording* replay) {
     run.scene = options.autoplay ? "game" : options.scene;
     run.bot = options.bot;
     run.dev = options.dev;
-    uint64_t seed = options.seed;
+    seed_ = options.seed;
     if (replay) {
         run = replay->header.run;
-        seed = replay->header.seed;
+        seed_ = replay->header.seed;
     }
-    std::unique_ptr<InputRecorder> recorder;
     if (!options.record.empty()) {
-        recorder = std::make_unique<InputRecorder>();
+        recorder_ = std::make_unique<InputRecorder>();
         std::string error;
-        if (!recorder->Start(options.record, run, seed, options.hashEvery, error)) {
+        if (!recorder_->Start(options.record, run, seed_, options.hashEvery, error)) {
             std::fprintf(stderr, "ringbrawl: %s\n", error.c_str());
             return 2;
         }
     }
-    std::unique_ptr<InputReplayer> replayer;
     if (replay) {
-        replayer = std::make_unique<InputReplayer>(*replay);
-        replayer->Begin();
+        replayer_ = std::make_unique<InputReplayer>(*replay);
+        replayer_->Begin();
     }
-    auto session = std::make_unique<Session>(run, seed, !replay);
+    session_ = std::make_unique<Session>(run, seed_, !replay);
 
-    const int frames = screenshot ? options.frames.value_or(kDefaultScreenshotFrames)
-                                  : options.frames.value_or(-1);
-    const bool paced = !screenshot && !options.frames;
-    double firstFrameSeconds = -1.0;
-    double owed = 0.0;
-    double last = engine::Window::Now();
-    bool over = false;
-    bool shotMissed = false;
-    for (int frame = 0; !over && (frames < 0 || frame < frames);) {
-        window->PollEvents();
-        if (engine.quitRequested())
-            break;
-        if (!replay)
-            engine::Screen::size = glm::vec2(window->drawableSize());
-        int steps = 1;
-        if (paced) {
-            const double now = engine::Window::Now();
-            owed = std::min(owed + std::max(now - last, 0.0), kMaxOwedSeconds);
-            last = now;
-            steps = std::min(static_cast<int>((owed + 1e-6) / kFixedFrame), kMaxStepsPerDrawnFrame);
-            if (steps == 0) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(kFixedFrame - owed));
-                continue;
-            }
-            owed = std::max(owed - steps * double(kFixedFrame), 0.0);
+    frames_ = screenshot ? options.frames.value_or(kDefaultScreenshotFrames)
+                         : options.frames.value_or(-1);
+    paced_ = !screenshot && !options.frames;
+    last_ = engine::Window::Now();
+    return std::nullopt;
+}
+
+bool WindowedRun::Frame() {
+    engine::Engine& engine = engine::Engine::Get();
+    if (over_ || (frames_ >= 0 && frame_ >= frames_))
+        return false;
+    window_->PollEvents();
+    if (engine.quitRequested())
+        return false;
+    if (!replay_)
+        engine::Screen::size = glm::vec2(window_->drawableSize());
+    int steps = 1;
+    if (paced_) {
+        const double now = engine::Window::Now();
+        owed_ = std::min(owed_ + std::max(now - last_, 0.0), kMaxOwedSeconds);
+        last_ = now;
+        steps = std::min(static_cast<int>((owed_ + 1e-6) / kFixedFrame), kMaxStepsPerDrawnFrame);
+        if (steps == 0) {
+#if !defined(__EMSCRIPTEN__)
+            // The browser calls again at its next display frame; the desktop waits here.
+            std::this_thread::sleep_for(std::chrono::duration<double>(kFixedFrame - owed_));
+#endif
+            return true;
         }
-        for (int i = 0; i < steps && !over && (frames < 0 || frame < frames); ++i, ++frame) {
-            const bool shoot = director ? director->ready() : frame == frames - 1;
-            if (screenshot && shoot)
-                render->RequestScreenshot(options.screenshot);
-            // A moment's picture ends the run with the step that draws it.
-            over = director && shoot;
-            if (director) {
-                director->BeforeStep();
-                session->SetBotPaused(director->botPaused());
-            }
-            render->drawing = i == steps - 1;
-            if (replayer)
-                replayer->Feed();
-            session->BeforeStep();
-            {
-                engine::FrameSaves saves;
-                engine.Step(kFixedFrame);
-            }
-            if (director)
-                director->AfterStep();
-            if (const std::optional<std::string> result = session->AfterStep()) {
-                if (recorder)
-                    recorder->Result(*result);
-                if (replayer)
-                    replayer->Result(*result);
-            }
-            if (replayer) {
-                replayer->AfterFrame();
-                over = !replayer->divergence().empty() || replayer->finished();
-            }
-        }
-        render->drawing = true;
-        window->Present();
-        if (firstFrameSeconds < 0)
-            firstFrameSeconds = SecondsSinceStart();
+        owed_ = std::max(owed_ - steps * double(kFixedFrame), 0.0);
     }
-    if (director && !director->ready()) {
+    for (int i = 0; i < steps && !over_ && (frames_ < 0 || frame_ < frames_); ++i, ++frame_) {
+        const bool shoot = director_ ? director_->ready() : frame_ == frames_ - 1;
+        if (screenshot_ && shoot)
+            render_->RequestScreenshot(options_.screenshot);
+        // A moment's picture ends the run with the step that draws it.
+        over_ = director_ && shoot;
+        if (director_) {
+            director_->BeforeStep();
+            session_->SetBotPaused(director_->botPaused());
+        }
+        render_->drawing = i == steps - 1;
+        if (replayer_)
+            replayer_->Feed();
+        session_->BeforeStep();
+        {
+            engine::FrameSaves saves;
+            engine.Step(kFixedFrame);
+        }
+        if (director_)
+            director_->AfterStep();
+        if (const std::optional<std::string> result = session_->AfterStep()) {
+            if (recorder_)
+                recorder_->Result(*result);
+            if (replayer_)
+                replayer_->Result(*result);
+        }
+        if (replayer_) {
+            replayer_->AfterFrame();
+            over_ = !replayer_->divergence().empty() || replayer_->finished();
+        }
+    }
+    render_->drawing = true;
+    window_->Present();
+    if (firstFrameSeconds_ < 0)
+        firstFrameSeconds_ = SecondsSinceStart();
+    return true;
+}
+
+int WindowedRun::Finish() {
+    engine::Engine& engine = engine::Engine::Get();
+    bool shotMissed = false;
+    if (director_ && !director_->ready()) {
         std::fprintf(stderr, "ringbrawl: the moment '%s' did not come within %d frames\n",
-                     options.shotAt.c_str(), frames);
+                     options_.shotAt.c_str(), frames_);
         shotMissed = true;
     }
-    if (screenshot && frames == 0 && !director) {
+    if (screenshot_ && frames_ == 0 && !director_) {
         // Nothing stepped yet: one frame for the picture.
-        render->RequestScreenshot(options.screenshot);
+        render_->RequestScreenshot(options_.screenshot);
         engine.Step(kFixedFrame);
     }
-    const std::optional<std::string> unfinished = session->Unfinished();
-    if (recorder) {
+    const std::optional<std::string> unfinished = session_->Unfinished();
+    if (recorder_) {
         if (unfinished)
-            recorder->Result(*unfinished);
-        recorder->End();
+            recorder_->Result(*unfinished);
+        recorder_->End();
     }
-    if (replayer && replayer->divergence().empty() && replayer->finished())
-        replayer->Finish(unfinished);
+    if (replayer_ && replayer_->divergence().empty() && replayer_->finished())
+        replayer_->Finish(unfinished);
 
-    const auto& timer = render->frameTimer();
+    const auto& timer = render_->frameTimer();
     std::fprintf(stderr,
                  "ringbrawl: %zu frames, median %.2f ms, p99 %.2f ms, first frame at %.3f s, "
                  "peak memory %.0f MB, last frame %d draws %lld triangles\n",
                  timer.count(), timer.Median() * 1000.0, timer.Quantile(0.99) * 1000.0,
-                 firstFrameSeconds, PeakMemoryMb(), render->lastDrawCalls(),
-                 static_cast<long long>(render->lastTriangles()));
-    const bool wrote = !screenshot || render->screenshotWritten();
+                 firstFrameSeconds_, PeakMemoryMb(), render_->lastDrawCalls(),
+                 static_cast<long long>(render_->lastTriangles()));
+    const bool wrote = !screenshot_ || render_->screenshotWritten();
     int code = 0;
-    if (replayer && !replayer->divergence().empty()) {
-        std::fprintf(stderr, "ringbrawl: %s\n", replayer->divergence().c_str());
+    if (replayer_ && !replayer_->divergence().empty()) {
+        std::fprintf(stderr, "ringbrawl: %s\n", replayer_->divergence().c_str());
         code = 1;
     }
     // Scenes go before the renderer and the window they draw with.
-    session.reset();
-    replayer.reset();
-    recorder.reset();
-    engine.Reset(seed);
-    engine.RemoveSystem(&keyboard);
-    engine.RemoveSystem(render.get());
-    render.reset();
-    window.reset();
+    session_.reset();
+    replayer_.reset();
+    recorder_.reset();
+    engine.Reset(seed_);
+    engine.RemoveSystem(&keyboard_);
+    engine.RemoveSystem(render_.get());
+    render_.reset();
+    window_.reset();
     if (shotMissed)
         return 3;
-    if (screenshot && !wrote) {
-        std::fprintf(stderr, "ringbrawl: could not write %s\n", options.screenshot.c_str());
+    if (screenshot_ && !wrote) {
+        std::fprintf(stderr, "ringbrawl: could not write %s\n", options_.screenshot.c_str());
         return 2;
     }
     return code;
+}
+
+}  // namespace
+
+int RunWindowed(const Options& options, const Recording* replay) {
+    // On the heap: in the browser the run outlives this call's stack.
+    auto run = std::make_unique<WindowedRun>(options, replay);
+    if (const std::optional<int> code = run->Start())
+        return *code;
+#if defined(__EMSCRIPTEN__)
+    // The page calls back once per display frame; this never returns. A run that ends
+    // (the game quit) saves and stops there.
+    engine::RunEveryFrame([run = std::shared_ptr<WindowedRun>(std::move(run))] {
+        if (run->Frame())
+            return true;
+        run->Finish();
+        CloseSavedState();
+        return false;
+    });
+    return 0;
+#else
+    while (run->Frame()) {
+    }
+    return run->Finish();
+#endif
 }
 
 }  // namespace app

@@ -235,7 +235,25 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, std:
         if (error)
             *error = "cannot write " + file.string() + ": " + why;
     }
+    if (ok)
+        CommittedWrite();
     return ok;
+}
+
+namespace {
+std::function<void()>& CommittedWriteHook() {
+    static auto* hook = new std::function<void()>();
+    return *hook;
+}
+}  // namespace
+
+void SetCommittedWriteHook(std::function<void()> hook) {
+    CommittedWriteHook() = std::move(hook);
+}
+
+void CommittedWrite() {
+    if (CommittedWriteHook())
+        CommittedWriteHook()();
 }
 
 }  // namespace engine

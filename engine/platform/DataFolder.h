@@ -4,6 +4,7 @@
 // through a link, replaced through a fresh temporary, damaged ones moved aside.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +43,10 @@ bool ReadFileCapped(const std::filesystem::path& file, size_t maxBytes, bool fol
 /// flushed to disk and renamed over `file`, so a crash leaves the old contents or the new.
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes,
                  std::string* error = nullptr);
+
+/// Called after each complete write of the saved state (a committed transaction, a replaced
+/// file). The browser copies the folder to lasting storage there; the desktop sets none.
+void SetCommittedWriteHook(std::function<void()> hook);
+void CommittedWrite();
 
 }  // namespace engine

@@ -15,6 +15,14 @@
 namespace engine {
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// The browser copies whole files to IndexedDB after each commit: a rollback journal lives
+// only inside a transaction, so each copy is the database alone, not a growing -wal.
+constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE";
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+#endif
+
 constexpr const char* kFileName = "prefs.sqlite3";
 constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
 
@@ -235,8 +243,7 @@ bool Preferences::OpenFile(const std::filesystem::path& file, std::string& error
     }
     const bool readOnly = sqlite3_db_readonly(db->db, "main") == 1;
     if (!readOnly) {
-        if (!db->Exec("PRAGMA journal_mode=WAL", error) ||
-            !db->Exec("PRAGMA synchronous=FULL", error))
+        if (!db->Exec(kJournalMode, error) || !db->Exec("PRAGMA synchronous=FULL", error))
             return false;
         if (!db->Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL "
                       "CHECK (kind IN ('int','float','string')), value NOT NULL)",
@@ -582,6 +589,7 @@ bool Preferences::Commit(bool patient) {
     }
     dirty_.clear();
     clearPending_ = false;
+    CommittedWrite();
     if (!saveError_.empty())
         RB_LOG_INFO("prefs: saving to {} works again", db_->file.string());
     saveError_.clear();

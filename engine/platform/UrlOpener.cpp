@@ -2,14 +2,18 @@
 
 #include "engine/core/Log.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
+#if !defined(__EMSCRIPTEN__)
 extern char** environ;
+#endif
 
 namespace engine {
 namespace {
@@ -23,6 +27,7 @@ bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
     return true;
 }
 
+#if !defined(__EMSCRIPTEN__)
 std::vector<pid_t>& Children() {
     static auto* pids = new std::vector<pid_t>();
     return *pids;
@@ -36,6 +41,8 @@ void ReapChildren() {
         return waitpid(pid, &status, WNOHANG) != 0;
     });
 }
+
+#endif
 
 UrlHandler& Handler() {
     static auto* handler = new UrlHandler(&OpenInBrowser);
@@ -60,6 +67,8 @@ bool IsWebUrl(const std::string& url) {
     });
 }
 
+// The browser build opens links in a new tab (WebPage.cpp).
+#if !defined(__EMSCRIPTEN__)
 bool OpenInBrowser(const std::string& url) {
     if (!IsWebUrl(url)) {
         RB_LOG_WARN("url: refusing to open \"{}\": only http and https links are opened", url);
@@ -78,6 +87,7 @@ bool OpenInBrowser(const std::string& url) {
     Children().push_back(pid);
     return true;
 }
+#endif
 
 bool OpenUrl(const std::string& url) {
     if (!IsWebUrl(url)) {

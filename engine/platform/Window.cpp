@@ -97,7 +97,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     }
     SDL_GLContext ctx = nullptr;
     bool gles = false;
-#if defined(__ANDROID__)
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
     gles = TryContext(w, true, 3, 0, &ctx);
 #else
     if (options.gles)

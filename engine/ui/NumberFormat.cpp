@@ -8,9 +8,53 @@
 #include <cmath>
 #include <cstdio>
 
+#if defined(__EMSCRIPTEN__)
+#include <fmt/format.h>
+#endif
+
 namespace engine::ui {
 
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+// The browser build's libc++ has no floating-point to_chars. fmt gives the same shortest
+// digits that read back as `value`; they are laid out here as to_chars would.
+std::string ShortestFloat(float value, bool fixed) {
+    const std::string plain = fmt::format("{}", std::fabs(value));
+    const size_t e = plain.find('e');
+    const std::string mantissa = plain.substr(0, e);
+    int point = static_cast<int>(std::min(mantissa.find('.'), mantissa.size()));
+    if (e != std::string::npos)
+        point += std::stoi(plain.substr(e + 1));
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.')
+            digits += c;
+    while (digits.size() > 1 && digits.front() == '0') {
+        digits.erase(0, 1);
+        --point;
+    }
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int n = static_cast<int>(digits.size());
+    std::string out = std::signbit(value) ? "-" : "";
+    if (fixed) {
+        if (point <= 0)
+            out += "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+        else if (point >= n)
+            // A whole number: its exact digits, as long as the shortest and closer still.
+            out += fmt::format("{:.0f}", std::fabs(value));
+        else
+            out += digits.substr(0, point) + "." + digits.substr(point);
+        return out;
+    }
+    const int exponent = point - 1;
+    out += digits.substr(0, 1);
+    if (n > 1)
+        out += "." + digits.substr(1);
+    return out + fmt::format("e{}{:02}", exponent < 0 ? '-' : '+', std::abs(exponent));
+}
+#endif
 
 // The patterns the game passes. Adding one here is all a new pattern needs, as long as it
 // is literals around [0#]+ with an optional '.' and [0#]+.
@@ -150,9 +194,14 @@ std::string FormatFloat(float value) {
     const float mag = std::fabs(value);
     // Fixed notation for ordinary magnitudes, scientific with "E" beyond them.
     const bool fixed = mag >= 1e-5f && mag < 1e15f;
+#if defined(__EMSCRIPTEN__)
+    (void)buf;
+    std::string s = ShortestFloat(value, fixed);
+#else
     auto res = std::to_chars(buf, buf + sizeof buf, value,
                              fixed ? std::chars_format::fixed : std::chars_format::scientific);
     std::string s(buf, res.ptr);
+#endif
     for (char& c : s)
         if (c == 'e')
             c = 'E';

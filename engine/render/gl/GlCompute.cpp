@@ -6,12 +6,34 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/Shader.h"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
+#include "engine/render/gl/GlApi.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+#if defined(__EMSCRIPTEN__)
+// WebGL 2 offers no compute (Create returns no device on GLES 3.0), so these are never called;
+// they only let the same backend link in the browser.
+extern "C" {
+void glDispatchCompute(GLuint, GLuint, GLuint) {}
+void glMemoryBarrier(GLbitfield) {}
+void glDrawArraysIndirect(GLenum, const void*) {}
+GLuint glGetProgramResourceIndex(GLuint, GLenum, const GLchar*) {
+    return GL_INVALID_INDEX;
+}
+void glGetProgramResourceiv(GLuint, GLenum, GLuint, GLsizei, const GLenum*, GLsizei, GLsizei*,
+                            GLint*) {}
+// WebGL 2 reads buffers back with getBufferSubData instead of mapping them.
+void* glMapBufferRange(GLenum, GLintptr, GLsizeiptr, GLbitfield) {
+    return nullptr;
+}
+GLboolean glUnmapBuffer(GLenum) {
+    return GL_FALSE;
+}
+}
+#endif
 
 namespace engine::gl {
 namespace {

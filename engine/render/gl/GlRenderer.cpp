@@ -9,9 +9,9 @@
 #include "engine/render/gl/detail/Shaders.h"  // generated from engine/render/gl/shaders/
 #include "engine/render/gl/detail/UiBatch.h"
 
-#include <epoxy/gl.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include "engine/render/gl/GlApi.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 #include <cctype>
 #include <cstring>

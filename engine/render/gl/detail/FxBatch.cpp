@@ -4,8 +4,8 @@
 #include "engine/render/gl/detail/GlTextures.h"
 #include "engine/render/gl/detail/Shaders.h"  // generated from engine/render/gl/shaders/
 
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
+#include "engine/render/gl/GlApi.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "engine/render/gl/detail/GlTextures.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 namespace engine::gl {
 

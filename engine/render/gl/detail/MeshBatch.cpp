@@ -3,10 +3,10 @@
 #include "engine/render/gl/Shader.h"
 #include "engine/render/gl/detail/Shaders.h"  // generated from engine/render/gl/shaders/
 
-#include <epoxy/gl.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
+#include "engine/render/gl/GlApi.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "engine/render/gl/Shader.h"
 #include "engine/render/gl/detail/Shaders.h"  // generated from engine/render/gl/shaders/
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 #include <cstddef>
 
