@@ -58,7 +58,7 @@ function(ringbrawl_web_page target)
     /usr/share/fonts/truetype/lato/Lato-Bold.ttf /usr/share/fonts/truetype/lato/Lato-Regular.ttf
     /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
   # SHELL: keeps CMake from folding the repeated flag into one.
-  set(files "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+  set(files "SHELL:--preload-file ${CMAKE_BINARY_DIR}/assets@/assets")
   foreach(f IN LISTS fonts)
     if(EXISTS ${f})
       list(APPEND files "SHELL:--preload-file ${f}@${f}")
@@ -66,6 +66,6 @@ function(ringbrawl_web_page target)
   endforeach()
   set(shell ${CMAKE_SOURCE_DIR}/app/web/shell.html)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX .html
-    LINK_DEPENDS "${shell};${CMAKE_SOURCE_DIR}/engine/platform/WebPage.js;${ASSET_FILES}")
+    LINK_DEPENDS "${shell};${CMAKE_SOURCE_DIR}/engine/platform/WebPage.js;${CMAKE_BINARY_DIR}/assets.copied")
   target_link_options(${target} PRIVATE ${RINGBRAWL_WEB_LINK_OPTIONS} "SHELL:--shell-file ${shell}" ${files})
 endfunction()
