@@ -1,5 +1,6 @@
 #include "app/DevPanels.h"
 
+#include "engine/ads/AdsSdk.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/DevOverlay.h"
 #include "game/arena/EnemyManager.h"
@@ -7,6 +8,8 @@
 #include "game/player/CombatScript.h"
 #include "game/progression/HitManager.h"
 #include "game/progression/PlayerHealth.h"
+#include "game/services/AdManager.h"
+#include "game/services/NuvraAdsManager.h"
 
 #if defined(RB_HAVE_IMGUI)
 #include <imgui.h>
@@ -81,12 +84,36 @@ void ComboPanel() {
                        "special meter");
 }
 
+// The ad network's banner and native ad, shown and hidden as a remote setting or the editor
+// would, to see where they sit and what they cover.
+void AdsPanel() {
+    game::AdManager* ads = game::AdManager::Instance;
+    game::NuvraAdsManager* net = game::NuvraAdsManager::Instance;
+    if (!ads || !net) {
+        ImGui::TextDisabled("no ad managers in the scene");
+        return;
+    }
+    bool banner = ads->BannerShowing;
+    if (ImGui::Checkbox("banner", &banner))
+        ads->ShowBanner();  // a toggle
+    bool native = net->nativeAdView && net->nativeAdView->isVisible();
+    if (ImGui::Checkbox("native ad", &native)) {
+        if (native && !net->nativeAdView)
+            net->InitializeNativeAds();
+        if (native)
+            net->ShowNative();
+        else
+            net->HideNative();
+    }
+}
+
 }  // namespace
 
 void RegisterGamePanels() {
     engine::DevOverlay::AddPanel("Director", DirectorPanel);
     engine::DevOverlay::AddPanel("Player", PlayerPanel);
     engine::DevOverlay::AddPanel("Combo and meters", ComboPanel);
+    engine::DevOverlay::AddPanel("Ads", AdsPanel);
 }
 
 #else

@@ -173,6 +173,13 @@ const std::vector<OptionEntry>& OptionTable() {
              o.shotAt = v.text;
              return std::string();
          }},
+        {"--banner", ValueKind::None, "",
+         "with --screenshot: the ad network's banner is shown as soon as the game asks for "
+         "it, as a remote setting would (see where it sits and what it covers)",
+         [](Options& o, const OptionValue&) {
+             o.banner = true;
+             return std::string();
+         }},
         {"--size", ValueKind::Text, "WxH", "window or picture size in pixels (default 1280x720)",
          [](Options& o, const OptionValue& v) {
              const size_t x = v.text.find('x');

@@ -30,6 +30,7 @@ struct Options {
     bool soak = false;           // --soak: with --autoplay --levels, check the fight's rules
     std::string screenshot;      // --screenshot FILE: render offscreen, write a PNG, exit
     std::string shotAt;          // --shot-at MOMENT: the picture waits for a moment of play
+    bool banner = false;         // --banner: with --screenshot, the ad banner shown from the start
     int width = 1280;            // --size WxH: window or picture size in pixels
     int height = 720;
     std::string scene = "menu";  // --scene menu|fight: what the window opens on

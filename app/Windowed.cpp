@@ -1,6 +1,9 @@
 #include "app/Windowed.h"
 
 #include "app/ShotDirector.h"
+#include "engine/ads/AdsSdk.h"
+#include "game/services/AdManager.h"
+#include "game/services/NuvraAdsManager.h"
 
 #include "app/DevPanels.h"
 #include "app/Headless.h"
@@ -69,6 +72,19 @@ constexpr double kMaxOwedSeconds = 0.25;
 
 // One windowed run: opened by Start, moved on by Frame (a drawn frame with its fixed steps),
 // closed by Finish. The desktop loops over Frame; the browser calls it once per display frame.
+/// --banner: the banner view the adapter requested (5 s after the network is ready, again
+/// on each cycle) is shown, as a remote banner setting would have it.
+void KeepBannerShown() {
+    game::AdManager* ads = game::AdManager::Instance;
+    game::NuvraAdsManager* net = game::NuvraAdsManager::Instance;
+    if (!ads || !net || !net->bannerAdView || net->bannerAdView->isVisible())
+        return;
+    if (ads->BannerShowing)
+        net->ShowBanner();
+    else
+        ads->OnRemoteConfigsUpdatedEvent(true, -1);
+}
+
 class WindowedRun {
 public:
     WindowedRun(const Options& options, const Recording* replay)
@@ -105,6 +121,11 @@ std::optional<int> WindowedRun::Start() {
     const Options& options = options_;
     const Recording* replay = replay_;
     const bool screenshot = screenshot_;
+    if (options.banner && (!screenshot || replay || !options.record.empty())) {
+        // A recording does not carry it: its replay would meet other controls.
+        std::fprintf(stderr, "ringbrawl: --banner goes with --screenshot (not a recording)\n");
+        return 2;
+    }
     if (!options.shotAt.empty()) {
         if (!screenshot || replay) {
             std::fprintf(stderr, "ringbrawl: --shot-at goes with --screenshot (and no replay)\n");
@@ -249,6 +270,8 @@ bool WindowedRun::Frame() {
         }
         if (director_)
             director_->AfterStep();
+        if (options_.banner)
+            KeepBannerShown();
         if (const std::optional<std::string> result = session_->AfterStep()) {
             if (recorder_)
                 recorder_->Result(*result);

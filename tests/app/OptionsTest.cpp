@@ -59,10 +59,11 @@ TEST(Options, WindowOptionsTakeASizeAndAScene) {
     app::Options o;
     std::string error;
     ASSERT_TRUE(app::ParseOptions({"--screenshot", "/tmp/a.png", "--size=640x360", "--scene",
-                                   "fight", "--frames", "5", "--shot-at", "final-blow"},
+                                   "fight", "--frames", "5", "--shot-at", "final-blow", "--banner"},
                                   o, error))
         << error;
     EXPECT_EQ(o.shotAt, "final-blow");
+    EXPECT_TRUE(o.banner);
     EXPECT_EQ(o.screenshot, "/tmp/a.png");
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 360);
