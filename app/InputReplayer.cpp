@@ -33,13 +33,10 @@ void InputReplayer::Feed() {
         const float scale = engine::ui::Canvas::DefaultScaleFactor(engine::Screen::size);
         switch (e.kind) {
             case Kind::Press:
-                engine::ui::Ui().Press(e.screen * scale, e.pointerId);
-                break;
             case Kind::Drag:
-                engine::ui::Ui().Drag(e.screen * scale, e.pointerId);
-                break;
             case Kind::Release:
-                engine::ui::Ui().Release(e.screen * scale, e.pointerId);
+                engine::ui::Ui().Send(
+                    {static_cast<engine::PointerPhase>(e.kind), e.screen * scale, e.pointerId});
                 break;
             case Kind::KeyDown:
             case Kind::KeyUp:

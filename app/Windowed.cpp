@@ -161,20 +161,7 @@ std::optional<int> WindowedRun::Start() {
         std::fprintf(stderr, "ringbrawl: the renderer did not start\n");
         return 1;
     }
-    window->onPointer = [](const engine::PointerEvent& e) {
-        switch (e.phase) {
-            case engine::PointerPhase::Down:
-                engine::ui::Ui().Press(e.position, e.id);
-                break;
-            case engine::PointerPhase::Move:
-                engine::ui::Ui().Drag(e.position, e.id);
-                break;
-            case engine::PointerPhase::Up:
-            case engine::PointerPhase::Cancel:
-                engine::ui::Ui().Release(e.position, e.id);
-                break;
-        }
-    };
+    window->onPointer = [](const engine::PointerEvent& e) { engine::ui::Ui().Send(e); };
     // A replay shows the recorded input only.
     window->deliverInput = !replay;
     engine::Screen::size = glm::vec2(window->drawableSize());

@@ -4,6 +4,8 @@
 // the application's pause and resume. The input recorder observes here; a replay delivers
 // the same events through the same entry points. Input made inside a frame (a keyboard key
 // turned into a tap) follows from what was observed and is not reported.
+#include "engine/core/PointerEvent.h"
+
 #include <glm/vec2.hpp>
 
 #include <cstdint>
@@ -27,6 +29,12 @@ struct InputEvent {
     glm::vec2 screen{0.0f};  // pointer position in pixels, origin bottom-left
     uint8_t key = 0;         // engine::Key
 };
+
+// A pointer kind is its PointerPhase, so the recorder and a replay convert by a cast.
+static_assert(static_cast<int>(InputEvent::Kind::Press) == static_cast<int>(PointerPhase::Press));
+static_assert(static_cast<int>(InputEvent::Kind::Drag) == static_cast<int>(PointerPhase::Drag));
+static_assert(static_cast<int>(InputEvent::Kind::Release) ==
+              static_cast<int>(PointerPhase::Release));
 
 class InputObserver {
 public:

@@ -172,7 +172,7 @@ void Window::PollEvents() {
     };
     auto emit = [&](int id, PointerPhase phase, glm::vec2 pos) {
         if (onPointer)
-            onPointer(PointerEvent{id, phase, pos});
+            onPointer(PointerEvent{phase, pos, id});
     };
 
     SDL_Event e;
@@ -207,19 +207,19 @@ void Window::PollEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                     mouseDown_ = true;
-                    emit(0, PointerPhase::Down, mousePoint(e.button.x, e.button.y));
+                    emit(0, PointerPhase::Press, mousePoint(e.button.x, e.button.y));
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
                     mouseDown_) {
                     mouseDown_ = false;
-                    emit(0, PointerPhase::Up, mousePoint(e.button.x, e.button.y));
+                    emit(0, PointerPhase::Release, mousePoint(e.button.x, e.button.y));
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
-                    emit(0, PointerPhase::Move, mousePoint(e.motion.x, e.motion.y));
+                    emit(0, PointerPhase::Drag, mousePoint(e.motion.x, e.motion.y));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -229,9 +229,9 @@ void Window::PollEvents() {
                 const int id = 1 + static_cast<int>(e.tfinger.fingerId & 0x3fffffff);
                 const glm::vec2 pos{e.tfinger.x * float(drawable.x),
                                     (1.0f - e.tfinger.y) * float(drawable.y)};
-                const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
-                                           : e.type == SDL_FINGERUP ? PointerPhase::Up
-                                                                    : PointerPhase::Move;
+                const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Press
+                                           : e.type == SDL_FINGERUP ? PointerPhase::Release
+                                                                    : PointerPhase::Drag;
                 emit(id, phase, pos);
                 break;
             }

@@ -1,6 +1,8 @@
 #pragma once
 // The desktop window and its OpenGL context (SDL2). The rest of the engine sees only this
 // interface; SDL and GL headers stay in the sources.
+#include "engine/core/PointerEvent.h"
+
 #include <glm/vec2.hpp>
 
 #include <functional>
@@ -18,15 +20,6 @@ struct WindowOptions {
     /// Ask for an OpenGL ES 3.0 context as on the phone (the desktop default is GL 3.3 core).
     bool gles = false;
     std::string title = "Ringbrawl";
-};
-
-enum class PointerPhase { Down, Move, Up, Cancel };
-
-/// One touch or the mouse (id 0). Position in drawable pixels, origin bottom-left.
-struct PointerEvent {
-    int id = 0;
-    PointerPhase phase = PointerPhase::Down;
-    glm::vec2 position{0.0f};
 };
 
 class Window {

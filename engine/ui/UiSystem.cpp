@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include "engine/core/InputObserver.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -29,30 +30,54 @@ struct FrameState {
     Selectable* handler = nullptr;
 };
 
-void UiSystem::Queue(PointerPhase phase, glm::vec2 screen, int pointerId) {
+void UiSystem::Send(const PointerEvent& e) {
+    PointerEvent queued = e;
     // Between frames the pointer comes from outside (a finger, the mouse, the bot); inside a
     // frame it is made by the game itself (a key turned into a tap) and a replay remakes it.
     if (InputObserver::current && !Engine::Get().inFrame()) {
-        static constexpr InputEvent::Kind kKinds[] = {
-            InputEvent::Kind::Press, InputEvent::Kind::Drag, InputEvent::Kind::Release};
-        InputEvent e{kKinds[static_cast<int>(phase)], pointerId, screen};
-        InputObserver::Report(e);
-        screen = e.screen;
+        InputEvent observed{static_cast<InputEvent::Kind>(e.phase), e.pointerId, e.screen};
+        InputObserver::Report(observed);
+        queued.screen = observed.screen;
     }
-    queue_.push_back({phase, screen, pointerId});
+    queue_.push_back(queued);
 }
 void UiSystem::Press(glm::vec2 screen, int pointerId) {
-    Queue(PointerPhase::Press, screen, pointerId);
+    Send({PointerPhase::Press, screen, pointerId});
 }
 void UiSystem::Drag(glm::vec2 screen, int pointerId) {
-    Queue(PointerPhase::Drag, screen, pointerId);
+    Send({PointerPhase::Drag, screen, pointerId});
 }
 void UiSystem::Release(glm::vec2 screen, int pointerId) {
-    Queue(PointerPhase::Release, screen, pointerId);
+    Send({PointerPhase::Release, screen, pointerId});
 }
 void UiSystem::Tap(glm::vec2 screen, int pointerId) {
     Press(screen, pointerId);
     Release(screen, pointerId);
+}
+
+bool UiSystem::TapIfReachable(SceneObject& target, int pointerId, glm::vec2 where) {
+    const RectTransform* rect = target.GetComponent<RectTransform>();
+    if (!rect || !target.activeInHierarchy())
+        return false;
+    BuildDrawList();  // the UI as it stands now, not as last drawn
+    const Rect r = rect->worldRect();
+    // The centre exactly as Rect computes it, so a centre tap lands where it always did.
+    auto along = [](float lo, float hi, float mid, float f) {
+        return f == 0.5f ? mid : lo + (hi - lo) * f;
+    };
+    const glm::vec2 at{along(r.min.x, r.max.x, r.center().x, where.x),
+                       along(r.min.y, r.max.y, r.center().y, where.y)};
+    const Selectable* hit = HitTest(at);
+    if (!hit || &hit->gameObject() != &target)
+        return false;
+    Tap(at, pointerId);
+    return true;
+}
+
+bool UiSystem::TapIfReachable(const char* name, int pointerId) {
+    Scene* scene = Engine::Get().scenes().ActiveScene();
+    SceneObject* obj = scene ? scene->Find(name) : nullptr;
+    return obj && TapIfReachable(*obj, pointerId);
 }
 
 void UiSystem::Visit(SceneObject& obj, const FrameState& parent) {

@@ -3,6 +3,7 @@
 // events to the element under the pointer. Events are queued and handled in the frame's
 // input step, so a test taps a button exactly as a player does.
 #include "engine/core/Engine.h"
+#include "engine/core/PointerEvent.h"
 #include "engine/ui/Rect.h"
 
 #include <vector>
@@ -12,14 +13,6 @@ namespace engine::ui {
 class Image;
 class Selectable;
 class TextLabel;
-
-enum class PointerPhase { Press, Drag, Release };
-
-struct PointerEvent {
-    PointerPhase phase = PointerPhase::Press;
-    glm::vec2 screen{0.0f};  // pixels, origin bottom-left
-    int pointerId = 0;
-};
 
 /// One drawn element, in draw order. `alpha` already holds the fades of enclosing views.
 struct DrawItem {
@@ -34,11 +27,21 @@ struct DrawItem {
 class UiSystem : public System {
 public:
     UiSystem() : System(SystemOrder::Ui) {}
+    /// Queues a pointer event for the next input step (or this frame's, from a system that
+    /// runs before the UI).
+    void Send(const PointerEvent& e);
     void Press(glm::vec2 screen, int pointerId = 0);
     void Drag(glm::vec2 screen, int pointerId = 0);
     void Release(glm::vec2 screen, int pointerId = 0);
     /// Press and release at the same point: a click on whatever lies there.
     void Tap(glm::vec2 screen, int pointerId = 0);
+    /// Taps `target` as a finger would: at a point of its rect (`where`, as fractions of its
+    /// width and height; the centre by default), and only when a press there reaches it as
+    /// the UI stands now (shown, not covered, interactable, not fading in). True when the
+    /// tap was queued. The keyboard, the bot and the tests all press buttons through it.
+    bool TapIfReachable(SceneObject& target, int pointerId = 0, glm::vec2 where = {0.5f, 0.5f});
+    /// The same for the active scene's object of that name.
+    bool TapIfReachable(const char* name, int pointerId = 0);
 
     /// Lays out and lists every visible element, back to front.
     const std::vector<DrawItem>& BuildDrawList();
@@ -67,7 +70,6 @@ private:
         int pointerId;
         Selectable* target;
     };
-    void Queue(PointerPhase phase, glm::vec2 screen, int pointerId);
     /// True when a handler ran (the UI may have changed).
     bool Dispatch(const PointerEvent& e);
     void Visit(SceneObject& obj, const struct FrameState& parent);

@@ -58,15 +58,10 @@ public:
             --cooldown_;
     }
     bool Tap(engine::ui::UIButton* button) {
-        if (!button || !Ready() || !button->interactable ||
-            !button->gameObject().activeInHierarchy())
-            return false;
-        engine::ui::Ui().BuildDrawList();
-        const glm::vec2 at = engine::ui::RectOf(button->gameObject()).worldRect().center();
         // Only a tap that would land counts: a view still fading in takes none.
-        if (engine::ui::Ui().HitTest(at) != button)
+        if (!button || !Ready() ||
+            !engine::ui::Ui().TapIfReachable(button->gameObject(), kAdPointer))
             return false;
-        engine::ui::Ui().Tap(at, kAdPointer);
         cooldown_ = kTapSpacingFrames;
         return true;
     }

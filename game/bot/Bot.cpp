@@ -108,9 +108,11 @@ bool Bot::Pressable(engine::SceneObject* button) const {
     return b && b->interactable;
 }
 
-void Bot::Tap(engine::SceneObject* button) {
-    engine::ui::Ui().Tap(Centre(*button), kButtonPointer);
+bool Bot::Tap(engine::SceneObject* button) {
+    if (!button || !engine::ui::Ui().TapIfReachable(*button, kButtonPointer))
+        return false;
     cooldownFrames_ = kTapSpacingFrames;
+    return true;
 }
 
 void Bot::Steer(glm::vec2 stick) {
@@ -171,13 +173,13 @@ void Bot::Tick() {
         engine::Scene* scene = &engine::Engine::Get().scenes().KeepAliveScene();
         if (engine::SceneObject* dialog = scene->Find(kPrivacyDialog)) {
             engine::SceneObject* accept = dialog->FindInChildren(kPrivacyAccept);
-            if (cooldownFrames_ == 0 && Pressable(accept))
+            if (cooldownFrames_ == 0)
                 Tap(accept);
             return;
         }
         if (engine::SceneObject* ad = scene->Find(kAdPlaceholder)) {
             engine::SceneObject* close = ad->FindInChildren(kAdClose);
-            if (cooldownFrames_ == 0 && Pressable(close))
+            if (cooldownFrames_ == 0)
                 Tap(close);
             return;
         }
@@ -204,7 +206,7 @@ void Bot::Tick() {
     // A revive offer would wait for an answer: the bot declines it.
     PlayerHealth* health = PlayerHealth::Instance;
     if (health && health->SaveMeUI && health->SaveMeUI->visible()) {
-        if (cooldownFrames_ == 0 && Pressable(declineButton_))
+        if (cooldownFrames_ == 0)
             Tap(declineButton_);
         return;
     }
@@ -246,18 +248,13 @@ void Bot::Tick() {
     }
     if (cooldownFrames_ > 0 || busy)
         return;
-    if (counter && Pressable(counterButton_)) {
-        Tap(counterButton_);
+    if (counter && Tap(counterButton_))
         return;
-    }
     if (director->AliveEnemyCount() == 0)
         return;
-    if (Pressable(specialButton_)) {
-        Tap(specialButton_);
+    if (Tap(specialButton_))
         return;
-    }
-    if (Pressable(attackButton_))
-        Tap(attackButton_);
+    Tap(attackButton_);
 }
 
 }  // namespace game

@@ -57,7 +57,9 @@ public:
 private:
     void Bind();
     void Steer(glm::vec2 stick);
-    void Tap(engine::SceneObject* button);
+    /// Taps as a finger would; false (and no wait before the next tap) when a tap on the
+    /// button would not reach it now.
+    bool Tap(engine::SceneObject* button);
     bool Pressable(engine::SceneObject* button) const;
     EnemyScript* NearestAlive() const;
     /// The average profile's hands: true when the press it decided on may go now.

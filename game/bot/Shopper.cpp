@@ -90,17 +90,8 @@ bool Shopper::Upgrade(float balance) {
 }
 
 bool Shopper::TapAt(engine::SceneObject& target, float xFraction) {
-    if (!target.activeInHierarchy())
-        return false;
-    engine::ui::Ui().BuildDrawList();
-    const engine::ui::Rect r = engine::ui::RectOf(target).worldRect();
-    const glm::vec2 at{r.min.x + (r.max.x - r.min.x) * xFraction, r.center().y};
     // Only a tap that would land counts: a panel still fading in takes none.
-    engine::Component* hit = engine::ui::Ui().HitTest(at);
-    if (!hit || &hit->gameObject() != &target)
-        return false;
-    engine::ui::Ui().Tap(at, kShopPointer);
-    return true;
+    return engine::ui::Ui().TapIfReachable(target, kShopPointer, {xFraction, 0.5f});
 }
 
 bool Shopper::TapNamed(const char* name) {

@@ -216,8 +216,7 @@ TEST_F(SimulatedAdsTest, PlayerTapsThroughThePrivacyDialogAndThePlaceholder) {
     SimulatedAds& net = Make(config);
     auto tap = [this](engine::ui::UIButton* button) {
         ASSERT_NE(button, nullptr);
-        engine::ui::Ui().BuildDrawList();
-        engine::ui::Ui().Tap(engine::ui::RectOf(button->gameObject()).worldRect().center());
+        ASSERT_TRUE(engine::ui::Ui().TapIfReachable(button->gameObject()));
         Frames(1);
     };
     LoadScene([](engine::Scene& s) { s.CreateObject("Game"); });

@@ -132,6 +132,35 @@ TEST_F(UiKit, TapsReachTheFrontmostVisibleInteractableButton) {
     EXPECT_EQ(back, 2);
 }
 
+TEST_F(UiKit, TapIfReachableTapsOnlyWhereAFingerWouldReachTheButton) {
+    int back = 0, front = 0;
+    SceneObject& backObj = Element(*canvas, "back", {500, 500});
+    backObj.AddComponent<Image>();
+    backObj.AddComponent<UIButton>()->onClick.AddListener([&] { ++back; });
+    SceneObject& frontObj = Element(*canvas, "front", {550, 500});  // covers back's centre
+    frontObj.AddComponent<Image>();
+    auto* frontBtn = frontObj.AddComponent<UIButton>();
+    frontBtn->onClick.AddListener([&] { ++front; });
+
+    EXPECT_FALSE(Ui().TapIfReachable(backObj));  // its centre lies under the front one
+    EXPECT_TRUE(Ui().TapIfReachable(backObj, 0, {0.1f, 0.5f}));  // its uncovered left edge
+    EXPECT_TRUE(Ui().TapIfReachable("front"));
+    EXPECT_FALSE(Ui().TapIfReachable("nowhere"));
+    Frames(1);
+    EXPECT_EQ(back, 1);
+    EXPECT_EQ(front, 1);
+
+    frontBtn->interactable = false;
+    EXPECT_FALSE(Ui().TapIfReachable(frontObj));
+    EXPECT_FALSE(Ui().TapIfReachable(backObj));  // the disabled one still covers it
+    frontObj.SetActive(false);
+    EXPECT_FALSE(Ui().TapIfReachable(frontObj));
+    EXPECT_TRUE(Ui().TapIfReachable(backObj));
+    Frames(1);
+    EXPECT_EQ(back, 2);
+    EXPECT_EQ(front, 1);
+}
+
 TEST_F(UiKit, HiddenViewsTakeNoTapsAndViewsAreAddressedByCategoryAndName) {
     SceneObject& a = CreateElement(*canvas, "menuA", {1920, 1080});
     auto* viewA = a.AddComponent<UIView>();
