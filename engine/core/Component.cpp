@@ -35,6 +35,12 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+void Component::Keep(Connection connection) {
+    // Those already gone (replaced callbacks, events that went first) make room.
+    std::erase_if(connections_, [](const ScopedConnection& c) { return !c.connected(); });
+    connections_.emplace_back(std::move(connection));
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
     return Engine::Get().routines().Start(this, std::move(routine));
 }

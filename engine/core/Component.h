@@ -1,6 +1,7 @@
 #pragma once
 // Base of every behaviour. The frame loop calls the virtual moments below; see
 // SceneObject for the activation rules.
+#include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -64,6 +66,10 @@ public:
     bool CallOperation(const std::string& name, const OperationArgs& args = {});
     bool HasOperation(const std::string& name) const;
 
+    /// Keeps a listener connected while this component lives: it is disconnected when the
+    /// component is destroyed (after its OnDestroy), whoever owns the event.
+    void Keep(Connection connection);
+
     template <class T>
     T* GetComponent() const;
     template <class T>
@@ -96,6 +102,7 @@ private:
     size_t listIndex_[4] = {static_cast<size_t>(-1), static_cast<size_t>(-1),
                             static_cast<size_t>(-1), static_cast<size_t>(-1)};
     std::unordered_map<std::string, std::function<void(const OperationArgs&)>> operations_;
+    std::vector<ScopedConnection> connections_;
 };
 
 }  // namespace engine

@@ -179,6 +179,7 @@ void SceneObject::TearDown(Component* c) {
         c->OnDestroy();
     }
     c->destroyed_ = true;
+    c->connections_.clear();
     Engine::Get().CancelInvoke(c, {});
     // Routines die with their owner; a destroyed object still reads as active until here.
     Engine::Get().routines().StopAllOf(c);

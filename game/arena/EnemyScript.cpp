@@ -64,9 +64,10 @@ void EnemyScript::Start() {
     characterController = GetComponent<engine::CharacterMover>();
     playerCombat = engine::Engine::Get().FindObjectOfType<CombatScript>();
     enemyDetection = playerCombat->GetComponentInChildren<EnemyDetection>();
-    playerCombat->OnHit.AddListener([this](EnemyScript* t) { OnPlayerHit(t); }, this);
-    playerCombat->OnCounterAttack.AddListener([this](EnemyScript* t) { OnPlayerCounter(t); }, this);
-    playerCombat->OnTrajectory.AddListener([this](EnemyScript* t) { OnPlayerTrajectory(t); }, this);
+    // An enemy dies long before the player: it takes its listeners with it.
+    Keep(playerCombat->OnHit.AddListener([this](EnemyScript* t) { OnPlayerHit(t); }));
+    Keep(playerCombat->OnCounterAttack.AddListener([this](EnemyScript* t) { OnPlayerCounter(t); }));
+    Keep(playerCombat->OnTrajectory.AddListener([this](EnemyScript* t) { OnPlayerTrajectory(t); }));
     if (!isDummy)
         MovementRoutine = StartRoutine(MovementChoice());
     WaitExtension::Wait(this, 0.1f, [this] { ScaleToLevel(); });
@@ -82,16 +83,6 @@ void EnemyScript::ScaleToLevel() {
     health *= level;
     totalHealth = health;
     damage += damageInce * level;
-}
-
-void EnemyScript::OnDestroy() {
-    // Scene teardown runs every destroy callback before freeing anything, so the player's
-    // component is still there to unhook from.
-    if (playerCombat) {
-        playerCombat->OnHit.RemoveListenersOf(this);
-        playerCombat->OnCounterAttack.RemoveListenersOf(this);
-        playerCombat->OnTrajectory.RemoveListenersOf(this);
-    }
 }
 
 void EnemyScript::Update() {

@@ -56,7 +56,6 @@ public:
 
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     void SetAttack();
     void SetRetreat();

@@ -121,6 +121,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
         LevelsResult out;
         bool won = false;
         bool wonBound = false;
+        engine::ScopedConnection wonConnection;
         bool decided = false;
         bool settled = false;
         bool videoTapped = false;
@@ -160,7 +161,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
                 if (!director || !combat || !bot->started())
                     continue;
                 if (!wonBound) {
-                    director->OnLevelWon.AddListener([&won] { won = true; }, &won);
+                    wonConnection = director->OnLevelWon.AddListener([&won] { won = true; });
                     wonBound = true;
                 }
                 if (progress.Look(*director, PlayerHealth::Instance))
@@ -188,7 +189,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
                 out.upgrades = bot->upgrades();
                 r.damageTaken = damage;
                 r.finalBlow = bot->stats().finalBlow;
-                director->OnLevelWon.RemoveListenersOf(&won);
+                wonConnection.Disconnect();
                 decided = true;
                 lastProgress = now;
                 if (r.outcome == "timeout") {

@@ -1,6 +1,8 @@
 #pragma once
 // Counts what the player's fighter did in one level (hits, critical hits, counters, the final
 // blow) by listening to its combat events; the bot and the level watch both report from it.
+#include "engine/core/Event.h"
+
 namespace game {
 
 class CombatScript;
@@ -16,7 +18,6 @@ struct BotStats {
 class FightTally {
 public:
     FightTally() = default;
-    ~FightTally();
     FightTally(const FightTally&) = delete;
     FightTally& operator=(const FightTally&) = delete;
 
@@ -27,6 +28,9 @@ public:
 
 private:
     bool bound_ = false;
+    // The player outlives a tally only between levels: it lets go when it goes.
+    engine::ScopedConnection hits_;
+    engine::ScopedConnection counters_;
     BotStats stats_;
 };
 

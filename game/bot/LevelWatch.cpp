@@ -27,8 +27,7 @@ LevelWatch::~LevelWatch() {
 }
 
 void LevelWatch::Forget() {
-    if (wonBound_ && EnemyManager::Instance)
-        EnemyManager::Instance->OnLevelWon.RemoveListenersOf(this);
+    wonConnection_.Disconnect();
     wonBound_ = false;
 }
 
@@ -70,7 +69,7 @@ std::optional<AutoplayResult> LevelWatch::AfterFrame() {
         return result;
     }
     if (!wonBound_) {
-        director->OnLevelWon.AddListener([this] { won_ = true; }, this);
+        wonConnection_ = director->OnLevelWon.AddListener([this] { won_ = true; });
         wonBound_ = true;
     }
     if (progress_.Look(*director, PlayerHealth::Instance))

@@ -44,6 +44,7 @@ private:
     bool decided_ = false;
     bool won_ = false;
     bool wonBound_ = false;
+    engine::ScopedConnection wonConnection_;
 };
 
 }  // namespace game

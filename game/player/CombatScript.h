@@ -55,7 +55,11 @@ public:
     engine::RoutineHandle attackRoutine;
     engine::RoutineHandle damageRoutine;
     engine::Event<EnemyScript*> OnTrajectory;
+    /// A blow lands on its target. Listeners of the default order (the enemies) take it;
+    /// kBeforeTheBlow runs ahead of them, kAfterTheBlow after.
     engine::Event<EnemyScript*> OnHit;
+    static constexpr int kBeforeTheBlow = -1;
+    static constexpr int kAfterTheBlow = 1;
     engine::Event<EnemyScript*> OnCounterAttack;
     engine::Event<> OnDmage;
     int32_t animationCount = 0;

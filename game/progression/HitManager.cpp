@@ -29,9 +29,6 @@ void HitManager::Start() {
 void HitManager::OnDestroy() {
     if (Instance == this)
         Instance = nullptr;
-    // Booster and free-upgrade rewards still pending on the kept-alive ad façade.
-    if (AdManager::Instance)
-        AdManager::Instance->RewardedAdCompleted.RemoveListenersOf(this);
 }
 
 void HitManager::StartCombo() {

@@ -110,12 +110,10 @@ void HitManager::Upgrade() {
     }
     if (!upgrade_panel::AdReady())
         return;
-    AdManager::Instance->ShowRewarded(
-        [this] {
-            DamageLevelUp(*this, 0);
-            Analytics("video_ads_watch", "damage_upgrade");
-        },
-        this);
+    Keep(AdManager::Instance->ShowRewarded([this] {
+        DamageLevelUp(*this, 0);
+        Analytics("video_ads_watch", "damage_upgrade");
+    }));
     Analytics("video_ads_started", "damage_upgrade");
 }
 
@@ -134,12 +132,10 @@ void HitManager::UpgradeFinalHit() {
     }
     if (!upgrade_panel::AdReady())
         return;
-    AdManager::Instance->ShowRewarded(
-        [this] {
-            LastHitLevelUp(*this, 0);
-            Analytics("video_ads_watch", "last_hit_upgrade");
-        },
-        this);
+    Keep(AdManager::Instance->ShowRewarded([this] {
+        LastHitLevelUp(*this, 0);
+        Analytics("video_ads_watch", "last_hit_upgrade");
+    }));
 }
 
 void HitManager::CheckBooster() {
@@ -161,12 +157,10 @@ void HitManager::DamageBooster() {
     if (!DamageBoosterUI || !upgrade_panel::AdReady())
         return;
     DamageBoosterUI->Hide();
-    AdManager::Instance->ShowRewarded(
-        [this] {
-            DamageBoost = 2;
-            Analytics("video_ads_watch", "damage_booster");
-        },
-        this);
+    Keep(AdManager::Instance->ShowRewarded([this] {
+        DamageBoost = 2;
+        Analytics("video_ads_watch", "damage_booster");
+    }));
     Analytics("video_ads_started", "damage_booster");
 }
 
@@ -174,14 +168,12 @@ void HitManager::DefenseBooster() {
     if (!DefenseBoosterUI || !upgrade_panel::AdReady())
         return;
     DefenseBoosterUI->Hide();
-    AdManager::Instance->ShowRewarded(
-        [this] {
-            DefenseBoost = true;
-            if (CounterButton)
-                CounterButton->SetActive(false);
-            Analytics("video_ads_watch", "defense_booster");
-        },
-        this);
+    Keep(AdManager::Instance->ShowRewarded([this] {
+        DefenseBoost = true;
+        if (CounterButton)
+            CounterButton->SetActive(false);
+        Analytics("video_ads_watch", "defense_booster");
+    }));
     Analytics("video_ads_started", "defense_booster");
 }
 

@@ -56,11 +56,6 @@ void LevelComplete::Awake() {
 void LevelComplete::OnDestroy() {
     if (Instance == this)
         Instance = nullptr;
-    // The façade outlives the scene: a multiplier video closed early must not call us later.
-    if (AdManager::Instance) {
-        AdManager::Instance->RewardedAdCompleted.RemoveListenersOf(this);
-        AdManager::Instance->RewardedAdEnded.RemoveListenersOf(this);
-    }
 }
 
 void LevelComplete::Start() {
@@ -155,15 +150,15 @@ void LevelComplete::ShowVideo() {
             VideoEnded();  // nothing to watch after all
             return;
         }
-        AdManager::Instance->RewardedAdCompleted.AddListener([this] { VideoReward(); }, this);
-        AdManager::Instance->RewardedAdEnded.AddListener([this] { VideoEnded(); }, this);
+        videoReward_ =
+            AdManager::Instance->RewardedAdCompleted.AddListener([this] { VideoReward(); });
+        videoEnded_ = AdManager::Instance->RewardedAdEnded.AddListener([this] { VideoEnded(); });
         AdManager::Instance->ShowRewarded();
     });
 }
 
 void LevelComplete::VideoEnded() {
-    if (AdManager::Instance)
-        AdManager::Instance->RewardedAdEnded.RemoveListenersOf(this);
+    videoEnded_.Disconnect();
     videoPending_ = false;
     if (claimed_ && !paid_)
         Pay();  // the claim that waited for the video, with whatever it brought
@@ -173,8 +168,7 @@ void LevelComplete::VideoReward() {
     if (paid_)
         return;  // a reward no one would collect is not counted up
     RewardCheck = true;
-    if (AdManager::Instance)
-        AdManager::Instance->RewardedAdCompleted.RemoveListenersOf(this);
+    videoReward_.Disconnect();
     CurrentReward = CurrentReward * RewardX;
     Particles(CoinParticleSystem).Emit(CurrentReward / 10);
     MainMenu::Instance->TextCounter(0.0f, static_cast<float>(CurrentReward), SimpleRewardText,

@@ -78,6 +78,10 @@ private:
     bool claimed_ = false;       // the claim was tapped
     bool paid_ = false;          // the reward reached the wallet
     bool videoPending_ = false;  // the multiplier video was asked for and has not ended
+    // The multiplier video's reward and end: the façade outlives the scene, so a video
+    // closed early must not call a freed results screen.
+    engine::ScopedConnection videoReward_;
+    engine::ScopedConnection videoEnded_;
 };
 
 }  // namespace game

@@ -30,8 +30,6 @@ void MoneyManager::Awake() {
 void MoneyManager::OnDestroy() {
     if (Instance == this)
         Instance = nullptr;
-    if (AdManager::Instance)
-        AdManager::Instance->RewardedAdCompleted.RemoveListenersOf(this);
 }
 
 void MoneyManager::Start() {
@@ -84,7 +82,7 @@ void MoneyManager::OnMoneyChange() {
 
 void MoneyManager::ShowAd() {
     if (AdManager::Instance && AdManager::IsRewardedReady())
-        AdManager::Instance->ShowRewarded([this] { Reward(); }, this);
+        Keep(AdManager::Instance->ShowRewarded([this] { Reward(); }));
 }
 
 void MoneyManager::Reward() {

@@ -128,8 +128,8 @@ void PlayerData::BuyAd() {
     // The skin on offer now is the one the reward pays for, whatever is previewed later.
     adSkin_ = TempSkin;
     AdManager& ads = *AdManager::Instance;
-    ads.RewardedAdCompleted.AddListener([this] { Reward(); }, this);
-    ads.RewardedAdEnded.AddListener([this] { DropPendingAd(); }, this);
+    adReward_ = ads.RewardedAdCompleted.AddListener([this] { Reward(); });
+    adEnded_ = ads.RewardedAdEnded.AddListener([this] { DropPendingAd(); });
     ads.ShowRewarded();
 }
 
@@ -143,10 +143,8 @@ void PlayerData::Reward() {
 
 void PlayerData::DropPendingAd() {
     adSkin_ = -1;
-    if (AdManager::Instance) {
-        AdManager::Instance->RewardedAdCompleted.RemoveListenersOf(this);
-        AdManager::Instance->RewardedAdEnded.RemoveListenersOf(this);
-    }
+    adReward_.Disconnect();
+    adEnded_.Disconnect();
 }
 
 void PlayerData::UnLock() {

@@ -59,6 +59,9 @@ private:
 
     bool started_ = false;
     int32_t adSkin_ = -1;
+    // The skin ad's reward and end, on the kept-alive ad façade.
+    engine::ScopedConnection adReward_;
+    engine::ScopedConnection adEnded_;
 };
 
 }  // namespace game

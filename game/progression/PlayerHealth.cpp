@@ -44,8 +44,6 @@ void PlayerHealth::Start() {
 void PlayerHealth::OnDestroy() {
     if (Instance == this)
         Instance = nullptr;
-    if (AdManager::Instance)
-        AdManager::Instance->RewardedAdCompleted.RemoveListenersOf(this);
 }
 
 // The HUD parts are optional so that the health logic also runs in bare fixtures and tools.
@@ -114,14 +112,12 @@ void PlayerHealth::SaveMeForAd() {
     SaveMeCheck = true;
     ShowOffer(false);
     offerOpen_ = false;
-    AdManager::Instance->ShowRewarded(
-        [this] {
-            WaitExtension::Wait(this, kReviveDelaySeconds, [] {
-                engine::Time::timeScale = 1.0f;
-                Analytics("video_ads_watch", "level_fail_recovered");
-            });
-        },
-        this);
+    Keep(AdManager::Instance->ShowRewarded([this] {
+        WaitExtension::Wait(this, kReviveDelaySeconds, [] {
+            engine::Time::timeScale = 1.0f;
+            Analytics("video_ads_watch", "level_fail_recovered");
+        });
+    }));
 }
 
 void PlayerHealth::SaveMeCancel() {

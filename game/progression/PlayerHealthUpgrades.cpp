@@ -72,12 +72,10 @@ void PlayerHealth::Upgrade() {
     }
     if (!upgrade_panel::AdReady())
         return;
-    AdManager::Instance->ShowRewarded(
-        [this] {
-            HealthLevelUp(*this, 0);
-            Analytics("video_ads_watch", "health_upgrade");
-        },
-        this);
+    Keep(AdManager::Instance->ShowRewarded([this] {
+        HealthLevelUp(*this, 0);
+        Analytics("video_ads_watch", "health_upgrade");
+    }));
 }
 
 void PlayerHealth::CheckBooster() {
@@ -96,12 +94,10 @@ void PlayerHealth::HealthBooster() {
     if (!HealthBoosterUI || !upgrade_panel::AdReady())
         return;
     HealthBoosterUI->Hide();
-    AdManager::Instance->ShowRewarded(
-        [this] {
-            HealthBoost = 2;
-            Analytics("video_ads_watch", "health_booster");
-        },
-        this);
+    Keep(AdManager::Instance->ShowRewarded([this] {
+        HealthBoost = 2;
+        Analytics("video_ads_watch", "health_booster");
+    }));
 }
 
 }  // namespace game

@@ -216,7 +216,7 @@ void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy,
     enemy->counterParticle = cue;
     enemy->rb = ragdoll->mainBody();
     // Every blow it takes flashes its body white-hot for a moment.
-    enemy->OnDamage.AddListener([skin](EnemyScript*) { EnemyHitFlash().PlayEffect(skin); }, enemy);
+    enemy->OnDamage.AddListener([skin](EnemyScript*) { EnemyHitFlash().PlayEffect(skin); });
     root.AddComponent<FightCameraMember>();
 }
 
@@ -341,17 +341,15 @@ engine::Prefab FloorPrefab() {
                 volume->size = {3.0f, 1.2f, 3.0f};
                 auto* passed = root.AddComponent<OnTigger>();
                 engine::Transform* labelTransform = &label.transform();
-                passed->OnEnter.AddListener(
-                    [slab, labelTransform] {
-                        slab->SetSharedMaterial(Paint("floorslab-lit", {1.0f, 0.85f, 0.3f, 0.9f},
-                                                      {0.9f, 0.6f, 0.1f, 1}));
-                        engine::tween::Scale(*labelTransform, 0.016f, 0.15f)
-                            .SetEase(engine::tween::Ease::OutBack)
-                            .OnComplete([labelTransform] {
-                                engine::tween::Scale(*labelTransform, 0.012f, 0.3f);
-                            });
-                    },
-                    passed);
+                passed->OnEnter.AddListener([slab, labelTransform] {
+                    slab->SetSharedMaterial(
+                        Paint("floorslab-lit", {1.0f, 0.85f, 0.3f, 0.9f}, {0.9f, 0.6f, 0.1f, 1}));
+                    engine::tween::Scale(*labelTransform, 0.016f, 0.15f)
+                        .SetEase(engine::tween::Ease::OutBack)
+                        .OnComplete([labelTransform] {
+                            engine::tween::Scale(*labelTransform, 0.012f, 0.3f);
+                        });
+                });
             }};
 }
 
@@ -376,7 +374,7 @@ void DressFloors(engine::SceneObject& floors, float height) {
     dust->startColor = {0.8f, 0.75f, 0.65f, 0.8f};
     dust->playOnAwake = false;
     auto* landed = base.AddComponent<OnTiggerStay>();
-    landed->OnStay.AddListener([dust] { dust->Play(); }, dust);
+    landed->OnStay.AddListener([dust] { dust->Play(); });
 
     engine::SceneObject& prize = floors.CreateChild("Prize");
     prize.transform().localPosition = {0.0f, height + 1.0f, 0.0f};
@@ -458,13 +456,11 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
     // Hidden for the fight: the fight camera turns, and a parked column could stand in its
     // shot. The last death moves it under the body.
     floors.SetActive(false);
-    m->OnLevelWon.AddListener(
-        [volumes, &floors] {
-            floors.SetActive(true);
-            for (engine::BoxCollider* v : volumes)
-                v->SetEnabled(true);
-        },
-        m);
+    m->OnLevelWon.AddListener([volumes, &floors] {
+        floors.SetActive(true);
+        for (engine::BoxCollider* v : volumes)
+            v->SetEnabled(true);
+    });
 
     // The floating bar lives in the world, not on the HUD canvas: a dark slab with a red
     // slab that WorldFillBar scales by the image's fill amount.
@@ -571,8 +567,8 @@ void BuildArenaHud(engine::Scene&, GameSceneRefs& refs) {
     fillImage->SetFillAmount(0.0f);
     auto* progressor = bar.AddComponent<engine::ui::Progressor>();
     progressor->animateInRealTime = false;
-    progressor->onProgressChanged.AddListener([fillImage](float p) { fillImage->SetFillAmount(p); },
-                                              fillImage);
+    progressor->onProgressChanged.AddListener(
+        [fillImage](float p) { fillImage->SetFillAmount(p); });
     auto label = [&](const char* name, float x) {
         engine::SceneObject& o = engine::ui::CreateElement(bar, name, {90.0f, 64.0f});
         RectOf(o).anchoredPosition = {x, 0.0f};

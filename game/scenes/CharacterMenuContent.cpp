@@ -139,7 +139,7 @@ void BuildCharacterMenu(engine::Scene& scene, GameSceneRefs& refs, MainMenu& men
     auto placeKnob = [slider, &knob](float) {
         ui::RectOf(knob).anchoredPosition = {(slider->normalizedValue() - 0.5f) * 400.0f, 0.0f};
     };
-    slider->onValueChanged.AddListener(placeKnob, &knob);
+    slider->onValueChanged.AddListener(placeKnob);
     ps->BuyColor =
         &Container(panel, "BuyColor", kCentre, {-125.0f, -95.0f}, {230.0f, 90.0f}, false);
     ui::UIButton& buySkin = ContainedButton(*ps->BuyColor, menu::kSkinBuyButton, kOrange,
@@ -154,38 +154,29 @@ void BuildCharacterMenu(engine::Scene& scene, GameSceneRefs& refs, MainMenu& men
         name.text = ps->playerData ? ps->playerData->PlayerID : "";
         placeKnob(0.0f);
     };
-    slider->onValueChanged.AddListener([ps](float v) { ps->PaintChange(v); }, ps);
+    slider->onValueChanged.AddListener([ps](float v) { ps->PaintChange(v); });
     // A tap on a swatch moves the slider to it.
     for (size_t i = 0; i < swatches.size(); ++i)
-        swatches[i]->onClick.AddListener([slider, i] { slider->SetValue(static_cast<float>(i)); },
-                                         slider);
-    previous.onClick.AddListener(
-        [ps, refresh] {
-            ps->Pre();
-            refresh();
-        },
-        ps);
-    next.onClick.AddListener(
-        [ps, refresh] {
-            ps->Next();
-            refresh();
-        },
-        ps);
-    buy.onClick.AddListener(
-        [ps, refresh] {
-            ps->Purchase();
-            refresh();
-        },
-        ps);
-    select.onClick.AddListener([ps] { ps->SelectCar(); }, ps);
-    colours.onClick.AddListener(
-        [ps, refresh] {
-            ps->OpenSkins();
-            refresh();
-        },
-        ps);
-    buySkin.onClick.AddListener([ps] { ps->PurchaseSkin(); }, ps);
-    adSkin.onClick.AddListener([ps] { ps->PurchaseSkinByAD(); }, ps);
+        swatches[i]->onClick.AddListener([slider, i] { slider->SetValue(static_cast<float>(i)); });
+    previous.onClick.AddListener([ps, refresh] {
+        ps->Pre();
+        refresh();
+    });
+    next.onClick.AddListener([ps, refresh] {
+        ps->Next();
+        refresh();
+    });
+    buy.onClick.AddListener([ps, refresh] {
+        ps->Purchase();
+        refresh();
+    });
+    select.onClick.AddListener([ps] { ps->SelectCar(); });
+    colours.onClick.AddListener([ps, refresh] {
+        ps->OpenSkins();
+        refresh();
+    });
+    buySkin.onClick.AddListener([ps] { ps->PurchaseSkin(); });
+    adSkin.onClick.AddListener([ps] { ps->PurchaseSkinByAD(); });
 
     // Beside Play, clear of it on a portrait screen too.
     ui::UIButton& open =
@@ -195,27 +186,23 @@ void BuildCharacterMenu(engine::Scene& scene, GameSceneRefs& refs, MainMenu& men
     ui::UIView* browser = &view;
     ui::UIView* main = &mainView;
     engine::Transform* fighter = &refs.player->transform();
-    open.onClick.AddListener(
-        [m, ps, browser, &shot, cam, fighter, frontOffset, refresh] {
-            m->HideBoosters();
-            m->ShowView(browser);
-            glm::vec3 facing = fighter->forward();
-            facing.y = 0.0f;
-            const float angle = std::atan2(facing.x, facing.z);
-            cam->followOffset = glm::angleAxis(angle, glm::vec3{0.0f, 1.0f, 0.0f}) * frontOffset;
-            shot.SetActive(true);
-            ps->OnPlayerselectionOpen();
-            refresh();
-        },
-        ps);
-    back.onClick.AddListener(
-        [m, ps, main, &shot] {
-            ps->OnPlayerselectionClose();
-            shot.SetActive(false);
-            m->ShowView(main);
-            m->ShowBoosters();
-        },
-        ps);
+    open.onClick.AddListener([m, ps, browser, &shot, cam, fighter, frontOffset, refresh] {
+        m->HideBoosters();
+        m->ShowView(browser);
+        glm::vec3 facing = fighter->forward();
+        facing.y = 0.0f;
+        const float angle = std::atan2(facing.x, facing.z);
+        cam->followOffset = glm::angleAxis(angle, glm::vec3{0.0f, 1.0f, 0.0f}) * frontOffset;
+        shot.SetActive(true);
+        ps->OnPlayerselectionOpen();
+        refresh();
+    });
+    back.onClick.AddListener([m, ps, main, &shot] {
+        ps->OnPlayerselectionClose();
+        shot.SetActive(false);
+        m->ShowView(main);
+        m->ShowBoosters();
+    });
 }
 
 }  // namespace game

@@ -156,25 +156,21 @@ void DamageNumbers::Init(CombatScript* combat, const HitManager* hits, engine::S
         pins_->Add(*label, hud);
         numbers_.push_back({&o, label});
     }
-    // Runs before the enemies take the blow (they subscribe when they spawn): the health
-    // before it is kept, and the number is made once the blow has been applied.
+    // Runs before the enemies take the blow (after the critical decision, made before this
+    // listener was added): the health before it is kept, and the number is made once the
+    // blow has been applied. The player outlives the cues only at teardown: kept.
     if (combat_)
-        combat_->OnHit.AddListener(
+        Keep(combat_->OnHit.AddListener(
             [this](EnemyScript* target) {
                 if (target)
                     pending_.push_back(
                         {target, target->health, hits_ != nullptr && hits_->CriticalDamage});
             },
-            this);
+            CombatScript::kBeforeTheBlow));
 }
 
 void DamageNumbers::Start() {
     camera_ = engine::Camera::main();
-}
-
-void DamageNumbers::OnDestroy() {
-    if (combat_ && CombatScript::Instance == combat_)
-        combat_->OnHit.RemoveListenersOf(this);
 }
 
 void DamageNumbers::Spawn(const Pending& hit, float dealt) {

@@ -73,7 +73,6 @@ public:
     void Init(CombatScript* combat, const HitManager* hits, engine::SceneObject& hud);
     void Start() override;
     void LateUpdate() override;
-    void OnDestroy() override;
     const std::vector<Number>& numbers() const { return numbers_; }
     /// "3", "1.5": whole numbers without a point, others to one place.
     static std::string Format(float damage);

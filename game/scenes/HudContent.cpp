@@ -146,8 +146,7 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
     AddImage(stick, {1.0f, 1.0f, 1.0f, 0.25f}, true).sprite = "circle";
     ui::Joystick* joystick = stick.AddComponent<ui::Joystick>();
     if (movement)
-        joystick->onValueChanged.AddListener([movement](glm::vec2 v) { movement->OnMove(v); },
-                                             movement);
+        joystick->onValueChanged.AddListener([movement](glm::vec2 v) { movement->OnMove(v); });
 
     // Attack, counter and special attack.
     ui::UIButton& attack = ThumbButton(hudRoot, hud::kAttackButton, {-210.0f, 220.0f}, 250.0f,
@@ -174,9 +173,9 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
     hits->CounterButton = &counter.gameObject();
     hits->SpecialAttackButton = &special;
     if (combat) {
-        attack.onClick.AddListener([combat] { combat->OnAttack(); }, combat);
-        counter.onClick.AddListener([combat] { combat->OnCounter(); }, combat);
-        special.onClick.AddListener([combat, hits] { hits->UseSpecialAttack(*combat); }, combat);
+        attack.onClick.AddListener([combat] { combat->OnAttack(); });
+        counter.onClick.AddListener([combat] { combat->OnCounter(); });
+        special.onClick.AddListener([combat, hits] { hits->UseSpecialAttack(*combat); });
     }
 
     // Meters and combo.
@@ -222,12 +221,10 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
     indicator->fromValue = 0.0f;
     indicator->toValue = health->HitPoints;
     health->HealtherProgress = indicator;
-    indicator->onProgressChanged.AddListener(
-        [health, &barFill](float p) {
-            barFill.SetFillAmount(p);
-            health->OnSliderChange();
-        },
-        health);
+    indicator->onProgressChanged.AddListener([health, &barFill](float p) {
+        barFill.SetFillAmount(p);
+        health->OnSliderChange();
+    });
     for (int i = 0; i < HeartRow::kMaxHearts; ++i) {
         const std::string name = "Heart" + std::to_string(i);
         SceneObject& heart = Element(healthRoot, name.c_str(), {0.5f, 1.0f}, {0.0f, -36.0f},
@@ -258,9 +255,9 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
     // The bar shows the time left: a fill that follows the slider's value.
     ui::Image& countdownFill =
         FilledImage(countdown, "Fill", {600.0f, 30.0f}, {0.95f, 0.8f, 0.2f, 1.0f}, 1.0f);
-    slider->onValueChanged.AddListener(
-        [slider, &countdownFill](float) { countdownFill.SetFillAmount(slider->normalizedValue()); },
-        &countdownFill);
+    slider->onValueChanged.AddListener([slider, &countdownFill](float) {
+        countdownFill.SetFillAmount(slider->normalizedValue());
+    });
     health->SaveMeSlider = slider;
     health->SaveMeUI = offerContainer;
     ui::UIButton& revive =
@@ -268,28 +265,23 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
                {0.2f, 0.8f, 0.3f, 1.0f}, "WATCH AD", ui::icons::kVideo);
     ui::UIButton& decline = Button(offer, hud::kDeclineButton, {0.5f, 0.5f}, {170.0f, -140.0f},
                                    {300.0f, 140.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, "NO THANKS");
-    revive.onClick.AddListener([health] { health->SaveMeForAd(); }, health);
+    revive.onClick.AddListener([health] { health->SaveMeForAd(); });
     // Without a decline an open offer would wait for ever: its expiry runs on game time,
     // which the offer itself stops.
-    decline.onClick.AddListener(
-        [health, offerContainer] {
-            offerContainer->Hide();
-            health->SaveMeCancel();
-        },
-        health);
+    decline.onClick.AddListener([health, offerContainer] {
+        offerContainer->Hide();
+        health->SaveMeCancel();
+    });
 
     // Combo wiring: the critical decision comes before the enemies take the hit's damage,
-    // the combo count after it (so it adds the increment this hit's damage left).
+    // the combo count after it (so it adds the increment this hit's damage left), however
+    // late the enemies subscribe.
     if (combat) {
-        combat->OnHit.AddListener([hits](EnemyScript*) { hits->CheckCriticalHit(); }, hits);
-        auto comboAfterEnemies = [combat, hits](EnemyScript*) {
-            // Enemies subscribe when they spawn, after the scene is built: moving the combo
-            // listener to the end of the list at each lunge keeps it behind all of them.
-            combat->OnHit.RemoveListenersOf(&hits->MaxCombo);
-            combat->OnHit.AddListener([hits](EnemyScript*) { hits->OnCombo(); }, &hits->MaxCombo);
-        };
-        combat->OnTrajectory.AddListener(comboAfterEnemies, hits);
-        combat->OnDmage.AddListener([hits] { hits->OnDamage(); }, hits);
+        combat->OnHit.AddListener([hits](EnemyScript*) { hits->CheckCriticalHit(); },
+                                  CombatScript::kBeforeTheBlow);
+        combat->OnHit.AddListener([hits](EnemyScript*) { hits->OnCombo(); },
+                                  CombatScript::kAfterTheBlow);
+        combat->OnDmage.AddListener([hits] { hits->OnDamage(); });
     }
 }
 

@@ -92,7 +92,7 @@ void BuildLoadingScene(engine::Scene& scene) {
     fill->type = ui::ImageType::Filled;
     fill->SetFillAmount(0.0f);
     slider->onValueChanged.AddListener(
-        [slider, fill](float) { fill->SetFillAmount(slider->normalizedValue()); }, fill);
+        [slider, fill](float) { fill->SetFillAmount(slider->normalizedValue()); });
     loading->bar = slider;
     loading->LoadingText =
         &Text(Element(canvas, "Percent", kBottomCentre, {0.0f, 300.0f}, {400.0f, 90.0f}), "0%",
@@ -105,16 +105,13 @@ void BuildLoadingScene(engine::Scene& scene) {
     loading->Hints.assign(std::begin(kHints), std::end(kHints));
     hint.AddComponent<ui::Image>()->color = {0, 0, 0, 0};
     hint.GetComponent<ui::Image>()->raycastTarget = true;
-    hint.AddComponent<ui::UIButton>()->onClick.AddListener([loading] { loading->ChangeHint(); },
-                                                           loading);
+    hint.AddComponent<ui::UIButton>()->onClick.AddListener([loading] { loading->ChangeHint(); });
 
     auto* start = canvas.AddComponent<engine::StartEvent>();
-    start->onStart.AddListener(
-        [loading] {
-            loading->StartRoutine(CycleHints(loading));
-            loading->StartLoadingLevel(kGameSceneIndex);
-        },
-        loading);
+    start->onStart.AddListener([loading] {
+        loading->StartRoutine(CycleHints(loading));
+        loading->StartLoadingLevel(kGameSceneIndex);
+    });
 }
 
 }  // namespace game

@@ -87,16 +87,14 @@ public:
     void Bind(EnemyManager* director, LevelComplete* results, SceneObject* finalBlowCamera) {
         results_ = results;
         finalBlowCamera_ = finalBlowCamera;
-        director->OnLastEnemyLaunched.AddListener([this] { launched_ = true; }, this);
-        director->OnLevelWon.AddListener(
-            [this, director] {
-                // A level with nothing to fight has no final blow to wait for.
-                if (director->allEnemies.empty())
-                    results_->ShowLevelComplete();
-                else
-                    StartRoutine(AfterFinalBlow());
-            },
-            this);
+        director->OnLastEnemyLaunched.AddListener([this] { launched_ = true; });
+        director->OnLevelWon.AddListener([this, director] {
+            // A level with nothing to fight has no final blow to wait for.
+            if (director->allEnemies.empty())
+                results_->ShowLevelComplete();
+            else
+                StartRoutine(AfterFinalBlow());
+        });
     }
 
 private:
@@ -226,8 +224,8 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
         hits->LastHitUpgradeText = lastHit.level;
         hits->LastHitUpgradePriceText = lastHit.price;
         hits->LastHitUpgradeParticle = lastHit.particle;
-        damage.button->onClick.AddListener([hits] { hits->Upgrade(); }, hits);
-        lastHit.button->onClick.AddListener([hits] { hits->UpgradeFinalHit(); }, hits);
+        damage.button->onClick.AddListener([hits] { hits->Upgrade(); });
+        lastHit.button->onClick.AddListener([hits] { hits->UpgradeFinalHit(); });
     }
     if (health) {
         health->UpgradeText = hp.level;
@@ -239,7 +237,7 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
                                    kCentre, {0.0f, -158.0f}, {105.0f, 25.0f});
         AddImage(bar, {0.3f, 0.9f, 0.3f, 1.0f});
         health->HealthBar = &ui::RectOf(bar);
-        hp.button->onClick.AddListener([health] { health->Upgrade(); }, health);
+        hp.button->onClick.AddListener([health] { health->Upgrade(); });
     }
 
     SceneObject& boosters = Element(main, "Boosters", kCentre, {0.0f, 170.0f}, {1000.0f, 150.0f});
@@ -261,12 +259,12 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     if (hits) {
         hits->DamageBoosterUI = &damageOffer;
         hits->DefenseBoosterUI = &defenseOffer;
-        damageBoost.onClick.AddListener([hits] { hits->DamageBooster(); }, hits);
-        defenseBoost.onClick.AddListener([hits] { hits->DefenseBooster(); }, hits);
+        damageBoost.onClick.AddListener([hits] { hits->DamageBooster(); });
+        defenseBoost.onClick.AddListener([hits] { hits->DefenseBooster(); });
     }
     if (health) {
         health->HealthBoosterUI = &healthOffer;
-        healthBoost.onClick.AddListener([health] { health->HealthBooster(); }, health);
+        healthBoost.onClick.AddListener([health] { health->HealthBooster(); });
     }
 
     // The fight's own view: a pause control over the HUD.
@@ -284,12 +282,10 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
             Button(pauseView.gameObject(), menu::kRestartButton, kCentre, {0.0f, -200.0f},
                    {420.0f, 120.0f}, kGrey, "RESTART", ui::icons::kRetry);
         // The pause holds game time at 0; the fresh scene must not start frozen.
-        restart.onClick.AddListener(
-            [menu, restarter] {
-                menu->Resume();
-                restarter->OnRestart();
-            },
-            restarter);
+        restart.onClick.AddListener([menu, restarter] {
+            menu->Resume();
+            restarter->OnRestart();
+        });
     }
 
     // Settings panel.
@@ -318,8 +314,7 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     fillImage.type = ui::ImageType::Filled;
     fillImage.SetFillAmount(slider->normalizedValue());
     slider->onValueChanged.AddListener(
-        [slider, &fillImage](float) { fillImage.SetFillAmount(slider->normalizedValue()); },
-        &fillImage);
+        [slider, &fillImage](float) { fillImage.SetFillAmount(slider->normalizedValue()); });
     settings->pipelineAsset = &Pipeline();
     const LinksConfig& links = LinksConfig::Current();
     settings->RateUs = links.RateUs;
@@ -331,13 +326,12 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
         ui::UIButton& link = Button(settingsRoot, std::string("Link") + std::to_string(i), kCentre,
                                     {-330.0f + 330.0f * static_cast<float>(i), -120.0f},
                                     {300.0f, 110.0f}, kBlue, linkCaptions[i], linkIcons[i]);
-        link.onClick.AddListener([settings, i] { settings->OpenLink(i); }, settings);
+        link.onClick.AddListener([settings, i] { settings->OpenLink(i); });
     }
     ui::UIButton& closeSettings = Button(settingsRoot, menu::kSettingsCloseButton, kCentre,
                                          {0.0f, -300.0f}, {300.0f, 120.0f}, kGreen, "CLOSE");
-    sound.onClick.AddListener([settings] { settings->ToggleSounds(); }, settings);
-    slider->onValueChanged.AddListener([settings](float v) { settings->GraphicsQuality(v); },
-                                       settings);
+    sound.onClick.AddListener([settings] { settings->ToggleSounds(); });
+    slider->onValueChanged.AddListener([settings](float v) { settings->GraphicsQuality(v); });
 
     // The character browser, over the start menu and under the results.
     BuildCharacterMenu(scene, refs, *menu, mainView);
@@ -358,18 +352,16 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     lc->HeaderText->gameObject().AddComponent<TextTweener>();
     // The fight's clock stops on the results, a win's or a loss's.
     if (Timer* timer = refs.levelTimer)
-        resultsView.onShown.AddListener([timer] { timer->TimerComplete(); }, timer);
-    resultsView.onShown.AddListener(
-        [&stats, hits, timer = refs.levelTimer] {
-            const int level = LevelProgress::Instance ? LevelProgress::Instance->CurrentLevel : 1;
-            std::string line = "LEVEL " + std::to_string(level);
-            if (timer && timer->TimerText)
-                line += "     TIME " + timer->TimerText->text;
-            if (hits)
-                line += "     BEST COMBO " + std::to_string(hits->MaxCombo);
-            stats.text = line;
-        },
-        lc);
+        resultsView.onShown.AddListener([timer] { timer->TimerComplete(); });
+    resultsView.onShown.AddListener([&stats, hits, timer = refs.levelTimer] {
+        const int level = LevelProgress::Instance ? LevelProgress::Instance->CurrentLevel : 1;
+        std::string line = "LEVEL " + std::to_string(level);
+        if (timer && timer->TimerText)
+            line += "     TIME " + timer->TimerText->text;
+        if (hits)
+            line += "     BEST COMBO " + std::to_string(hits->MaxCombo);
+        stats.text = line;
+    });
 
     ui::UIView& rewardx = View(results, "Results", "Rewardx", false);
     lc->RewardxView = &rewardx;
@@ -400,27 +392,27 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
     swing->ease = engine::tween::Ease::Linear;
     swing->loops = -1;
     swing->loopType = engine::tween::LoopType::Yoyo;
-    swing->onUpdate.AddListener([lc] { lc->OnNeedleUpdate(); }, lc);
+    swing->onUpdate.AddListener([lc] { lc->OnNeedleUpdate(); });
     lc->RewardXText = &Label(rewardx.gameObject(), "Multiplied", "", 70.0f, {0.0f, -60.0f});
     ui::UIButton& video = Button(rewardx.gameObject(), menu::kVideoButton, kCentre, {0.0f, -180.0f},
                                  {420.0f, 130.0f}, kOrange, " ", ui::icons::kVideo);
     lc->RewardClaimText =
         video.gameObject().FindInChildren("Caption")->GetComponent<ui::TextLabel>();
-    video.onClick.AddListener([lc] { lc->ShowVideo(); }, lc);
+    video.onClick.AddListener([lc] { lc->ShowVideo(); });
 
     ui::UIView& claimView = View(results, "Results", "Claim", false);
     lc->ClaimView = &claimView;
     ui::UIButton& claim = Button(claimView.gameObject(), menu::kClaimButton, kBottomCentre,
                                  {0.0f, 160.0f}, {360.0f, 120.0f}, kGreen, "CLAIM");
     lc->ClaimButton = &claim;
-    claim.onClick.AddListener([lc] { lc->OnClaim(); }, lc);
+    claim.onClick.AddListener([lc] { lc->OnClaim(); });
 
     ui::UIView& retryView = View(results, "Results", "Retry", false);
     lc->RetryView = &retryView;
     ui::UIButton& retry =
         Button(retryView.gameObject(), menu::kRetryButton, kBottomCentre, {0.0f, 160.0f},
                {360.0f, 120.0f}, kGreen, "RETRY", ui::icons::kRetry);
-    retry.onClick.AddListener([lc] { lc->OnNext(); }, lc);
+    retry.onClick.AddListener([lc] { lc->OnNext(); });
 
     ui::UIView& rateView = View(canvas, "Results", "RateUs", false, kPanel);
     lc->RateUsView = &rateView;
@@ -430,8 +422,8 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
                {320.0f, 130.0f}, kGreen, "RATE", ui::icons::kStar);
     ui::UIButton& rateNo = Button(rateView.gameObject(), menu::kRateNoButton, kCentre,
                                   {200.0f, -80.0f}, {320.0f, 130.0f}, kGrey, "LATER");
-    rateYes.onClick.AddListener([lc] { lc->RateUs(true); }, lc);
-    rateNo.onClick.AddListener([lc] { lc->RateUs(false); }, lc);
+    rateYes.onClick.AddListener([lc] { lc->RateUs(true); });
+    rateNo.onClick.AddListener([lc] { lc->RateUs(false); });
 
     // Coins that burst out of the reward and fly to the wallet while the attractor is on.
     SceneObject& coins = Element(results, "Coins", kCentre, {0.0f, 240.0f}, {10.0f, 10.0f});
@@ -467,40 +459,31 @@ void BuildMenuContent(engine::Scene& scene, GameSceneRefs& refs) {
 
     // Black screen over everything; it lifts 1 s after start, and then the boosters decide.
     ui::UIView& black = View(canvas, "Menu", "BlackScreen", true, {0.0f, 0.0f, 0.0f, 1.0f});
-    black.onHidden.AddListener([menu] { menu->ShowBoosters(); }, menu);
+    black.onHidden.AddListener([menu] { menu->ShowBoosters(); });
 
     Timer* timer = refs.levelTimer;
-    play.onClick.AddListener(
-        [menu, &gameView, hits, timer] {
-            menu->HideBoosters();
-            menu->Play(&gameView);
-            // A fresh count for the level's combo and clock.
-            if (hits)
-                hits->StartCombo();
-            if (timer)
-                timer->StartTimer();
-        },
-        menu);
-    freeCoins.onClick.AddListener([money] { money->ShowAd(); }, money);
-    settingsButton.onClick.AddListener([menu, &settingsView] { menu->ShowView(&settingsView); },
-                                       menu);
-    closeSettings.onClick.AddListener(
-        [menu, settings, &mainView] {
-            settings->OnSettingsClose();
-            menu->ShowView(&mainView);
-        },
-        settings);
-    pause.onClick.AddListener(
-        [menu, &pauseView] {
-            menu->Pause(&pauseView);  // the pause view stops the fight
-        },
-        menu);
-    resume.onClick.AddListener(
-        [menu, &gameView] {
-            menu->Resume();
-            menu->ShowView(&gameView);
-        },
-        menu);
+    play.onClick.AddListener([menu, &gameView, hits, timer] {
+        menu->HideBoosters();
+        menu->Play(&gameView);
+        // A fresh count for the level's combo and clock.
+        if (hits)
+            hits->StartCombo();
+        if (timer)
+            timer->StartTimer();
+    });
+    freeCoins.onClick.AddListener([money] { money->ShowAd(); });
+    settingsButton.onClick.AddListener([menu, &settingsView] { menu->ShowView(&settingsView); });
+    closeSettings.onClick.AddListener([menu, settings, &mainView] {
+        settings->OnSettingsClose();
+        menu->ShowView(&mainView);
+    });
+    pause.onClick.AddListener([menu, &pauseView] {
+        menu->Pause(&pauseView);  // the pause view stops the fight
+    });
+    resume.onClick.AddListener([menu, &gameView] {
+        menu->Resume();
+        menu->ShowView(&gameView);
+    });
 }
 
 }  // namespace game

@@ -172,7 +172,7 @@ void BuildPlayerContent(engine::Scene& scene, GameSceneRefs& refs) {
     combat->PlayerTargetGroup = refs.playerTargetGroup;
     combat->impulseSource = refs.impulseSource;
     // Taking damage flashes the body.
-    combat->OnDmage.AddListener([flash] { flash->PlayEffect(); }, flash);
+    combat->OnDmage.AddListener([flash] { flash->PlayEffect(); });
     refs.combat = combat;
 }
 

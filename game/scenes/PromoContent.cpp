@@ -50,7 +50,7 @@ void BuildPromoContent(engine::Scene& scene, GameSceneRefs& refs) {
     CrossPromotionIcon* icon = iconObj.AddComponent<CrossPromotionIcon>();
     icon->button = button;
     icon->Icon = picture;
-    button->onClick.AddListener([icon] { icon->OnClick(); }, icon);
+    button->onClick.AddListener([icon] { icon->OnClick(); });
 }
 
 }  // namespace game

@@ -48,10 +48,11 @@ bool AdManager::IsRewardedReady() {
     return NuvraAdsManager::Instance && NuvraAdsManager::Instance->IsRewardedAvailable();
 }
 
-void AdManager::ShowRewarded(std::function<void()> callback, const void* owner) {
+engine::Connection AdManager::ShowRewarded(std::function<void()> callback) {
     RewardedAdCompleted.RemoveAllListeners();
-    RewardedAdCompleted.AddListener(std::move(callback), owner);
+    engine::Connection connection = RewardedAdCompleted.AddListener(std::move(callback));
     ShowRewarded();
+    return connection;
 }
 
 void AdManager::ShowRewarded() {

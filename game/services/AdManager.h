@@ -32,10 +32,10 @@ public:
 
     void ShowInterstitial();
     static bool IsRewardedReady();
-    /// Replaces the pending callbacks with `callback` and shows the rewarded ad. `owner`
-    /// tags the callback so a dying owner can take it back (RewardedAdCompleted
-    /// .RemoveListenersOf(owner)) before it could run on a freed object.
-    void ShowRewarded(std::function<void()> callback, const void* owner = nullptr);
+    /// Replaces the pending callbacks with `callback` and shows the rewarded ad. The owner
+    /// of the callback keeps the connection (Component::Keep), so a dying owner takes it
+    /// back before it could run on a freed object.
+    engine::Connection ShowRewarded(std::function<void()> callback);
     void ShowRewarded();
     void Reward();
     /// The rewarded ad closed or failed to open (the adapter calls it).

@@ -21,18 +21,11 @@ void CrossPromotionIcon::Start() {
         return;
     // No polling while there is nothing to show: the manager says when the list or an icon
     // changes.
-    manager_->OnGamesChanged.AddListener(
-        [this] {
-            if (waiting_)
-                ShowIcon();
-        },
-        this);
+    Keep(manager_->OnGamesChanged.AddListener([this] {
+        if (waiting_)
+            ShowIcon();
+    }));
     ShowIcon();
-}
-
-void CrossPromotionIcon::OnDestroy() {
-    if (manager_ && CrossPromotionManager::Instance == manager_)
-        manager_->OnGamesChanged.RemoveListenersOf(this);
 }
 
 void CrossPromotionIcon::SetPictureVisible(bool visible) {

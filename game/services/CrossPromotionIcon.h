@@ -22,7 +22,6 @@ public:
     engine::ui::Image* Icon = nullptr;
 
     void Start() override;
-    void OnDestroy() override;
 
     void ShowIcon();
     void HideIcon();

@@ -37,9 +37,8 @@ void NuvraAdsManager::Start() {
     if (duplicate_)
         return;
     sdk_ = &engine::ads::Sdk();
-    sdk_->Initialized.AddListener(
-        [this](bool success, const AdError& error) { OnSdkInitializedEvent(success, error); },
-        this);
+    Keep(sdk_->Initialized.AddListener(
+        [this](bool success, const AdError& error) { OnSdkInitializedEvent(success, error); }));
 
     // White on a dark title and a dark green button, black on white: every line reads.
     engine::ads::PrivacyDialogConfig privacy;
@@ -68,20 +67,6 @@ void NuvraAdsManager::Start() {
 void NuvraAdsManager::OnDestroy() {
     if (Instance == this)
         Instance = nullptr;
-    // The SDK outlives the adapter: its shared objects must not call back into a freed one.
-    // (A backend replaced meanwhile is gone already, and its listeners with it.)
-    if (engine::ads::IsCurrentSdk(sdk_)) {
-        sdk_->Initialized.RemoveListenersOf(this);
-        for (engine::ads::FullscreenAd* ad :
-             {&sdk_->Interstitial(), &sdk_->Rewarded(), &sdk_->AppOpen()}) {
-            ad->Loaded.RemoveListenersOf(this);
-            ad->LoadFailed.RemoveListenersOf(this);
-            ad->Opened.RemoveListenersOf(this);
-            ad->OpenFailed.RemoveListenersOf(this);
-            ad->Closed.RemoveListenersOf(this);
-            ad->Earned.RemoveListenersOf(this);
-        }
-    }
 }
 
 void NuvraAdsManager::OnSdkInitializedEvent(bool success, const AdError& error) {
@@ -155,25 +140,23 @@ void NuvraAdsManager::RequestBanner() {
     }
     bannerAdView = sdk_->CreateBanner(engine::ads::BannerSize::Adaptive, kBannerAlignment);
     engine::ads::AdView& view = *bannerAdView;
-    view.Loaded.AddListener([this] { OnBannerAdLoadedEvent(); }, this);
-    view.FailedToLoad.AddListener([this](const AdError& e) { OnBannerAdFailedToLoadEvent(e); },
-                                  this);
-    view.Opened.AddListener([this] { OnBannerAdOpenedEvent(); }, this);
-    view.FailedToOpen.AddListener([this](const AdError& e) { OnBannerAdFailedToOpenEvent(e); },
-                                  this);
-    view.Closed.AddListener([this] { OnBannerAdClosedEvent(); }, this);
+    view.Loaded.AddListener([this] { OnBannerAdLoadedEvent(); });
+    view.FailedToLoad.AddListener([this](const AdError& e) { OnBannerAdFailedToLoadEvent(e); });
+    view.Opened.AddListener([this] { OnBannerAdOpenedEvent(); });
+    view.FailedToOpen.AddListener([this](const AdError& e) { OnBannerAdFailedToOpenEvent(e); });
+    view.Closed.AddListener([this] { OnBannerAdClosedEvent(); });
     view.Load();
 }
 
 void NuvraAdsManager::InitializeInterstitial() {
     engine::ads::FullscreenAd& ad = sdk_->Interstitial();
-    ad.Loaded.AddListener([this] { OnInterstitialAdLoadedEvent(); }, this);
-    ad.LoadFailed.AddListener([this](const AdError& e) { OnInterstitialAdLoadFailedEvent(e); },
-                              this);
-    ad.Opened.AddListener([this] { OnInterstitialAdOpenedEvent(); }, this);
-    ad.OpenFailed.AddListener([this](const AdError& e) { OnInterstitialAdOpenFailedEvent(e); },
-                              this);
-    ad.Closed.AddListener([this] { OnInterstitialAdClosedEvent(); }, this);
+    Keep(ad.Loaded.AddListener([this] { OnInterstitialAdLoadedEvent(); }));
+    Keep(ad.LoadFailed.AddListener(
+        [this](const AdError& e) { OnInterstitialAdLoadFailedEvent(e); }));
+    Keep(ad.Opened.AddListener([this] { OnInterstitialAdOpenedEvent(); }));
+    Keep(ad.OpenFailed.AddListener(
+        [this](const AdError& e) { OnInterstitialAdOpenFailedEvent(e); }));
+    Keep(ad.Closed.AddListener([this] { OnInterstitialAdClosedEvent(); }));
     interstitialReady_ = true;
 }
 
@@ -183,12 +166,12 @@ void NuvraAdsManager::RequestInterstitial() {
 
 void NuvraAdsManager::InitializeRewardedAds() {
     engine::ads::FullscreenAd& ad = sdk_->Rewarded();
-    ad.Loaded.AddListener([this] { OnRewardAdLoadedEvent(); }, this);
-    ad.LoadFailed.AddListener([this](const AdError& e) { OnRewardAdLoadFailedEvent(e); }, this);
-    ad.Opened.AddListener([this] { OnRewardAdOpenedEvent(); }, this);
-    ad.OpenFailed.AddListener([this](const AdError& e) { OnRewardAdOpenFailedEvent(e); }, this);
-    ad.Closed.AddListener([this] { OnRewardAdClosedEvent(); }, this);
-    ad.Earned.AddListener([this] { OnRewardAdEarnedEvent(); }, this);
+    Keep(ad.Loaded.AddListener([this] { OnRewardAdLoadedEvent(); }));
+    Keep(ad.LoadFailed.AddListener([this](const AdError& e) { OnRewardAdLoadFailedEvent(e); }));
+    Keep(ad.Opened.AddListener([this] { OnRewardAdOpenedEvent(); }));
+    Keep(ad.OpenFailed.AddListener([this](const AdError& e) { OnRewardAdOpenFailedEvent(e); }));
+    Keep(ad.Closed.AddListener([this] { OnRewardAdClosedEvent(); }));
+    Keep(ad.Earned.AddListener([this] { OnRewardAdEarnedEvent(); }));
     rewardedReady_ = true;
 }
 
@@ -205,20 +188,20 @@ void NuvraAdsManager::InitializeNativeAds() {
     }
     nativeAdView = sdk_->CreateNative(kNativeAlignment, 0, 0, 600, 100);
     nativeAdView->SetBackgroundColor(kGrey);
-    nativeAdView->Loaded.AddListener([this] { OnNativeAdLoadedEvent(); }, this);
+    nativeAdView->Loaded.AddListener([this] { OnNativeAdLoadedEvent(); });
     nativeAdView->FailedToLoad.AddListener(
-        [this](const AdError& e) { OnNativeAdFailedToLoadEvent(e); }, this);
+        [this](const AdError& e) { OnNativeAdFailedToLoadEvent(e); });
     nativeAdView->Load();
 }
 
 void NuvraAdsManager::RequestAppOpen() {
     appOpenAd = &sdk_->AppOpen();
     engine::ads::FullscreenAd& ad = *appOpenAd;
-    ad.Loaded.AddListener([this] { OnAppOpenAdLoadedEvent(); }, this);
-    ad.LoadFailed.AddListener([this](const AdError& e) { OnAppOpenAdLoadFailedEvent(e); }, this);
-    ad.Opened.AddListener([this] { OnAppOpenAdOpenedEvent(); }, this);
-    ad.OpenFailed.AddListener([this](const AdError& e) { OnAppOpenAdOpenFailedEvent(e); }, this);
-    ad.Closed.AddListener([this] { OnAppOpenAdClosedEvent(); }, this);
+    Keep(ad.Loaded.AddListener([this] { OnAppOpenAdLoadedEvent(); }));
+    Keep(ad.LoadFailed.AddListener([this](const AdError& e) { OnAppOpenAdLoadFailedEvent(e); }));
+    Keep(ad.Opened.AddListener([this] { OnAppOpenAdOpenedEvent(); }));
+    Keep(ad.OpenFailed.AddListener([this](const AdError& e) { OnAppOpenAdOpenFailedEvent(e); }));
+    Keep(ad.Closed.AddListener([this] { OnAppOpenAdClosedEvent(); }));
     ad.Load();
 }
 

@@ -197,13 +197,14 @@ TEST_F(InputReplayerTest, APersonsFightReplaysToTheSameHashesAndResult) {
     int hits = 0;
     bool pausedSeen = false;
     bool bound = false;
+    engine::ScopedConnection hitsSeen;
     auto look = [&] {
         game::CombatScript* combat = game::CombatScript::Instance;
         if (!combat || human.freeFrame() < 0)
             return;
         const int64_t t = engine::Time::frameCount - human.freeFrame();
         if (!bound) {
-            combat->OnHit.AddListener([&hits](game::EnemyScript*) { ++hits; }, &hits);
+            hitsSeen = combat->OnHit.AddListener([&hits](game::EnemyScript*) { ++hits; });
             bound = true;
         }
         if (t == 19)
@@ -222,8 +223,7 @@ TEST_F(InputReplayerTest, APersonsFightReplaysToTheSameHashesAndResult) {
     EXPECT_GT(glm::distance(start, later), 1.0f);
     EXPECT_GT(hits, 0);
     EXPECT_TRUE(pausedSeen);
-    if (game::CombatScript::Instance)
-        game::CombatScript::Instance->OnHit.RemoveListenersOf(&hits);
+    hitsSeen.Disconnect();
 
     const app::Recording rec = Read(file);
     EXPECT_EQ(rec.hashes.size(), 900u / 60u);

@@ -29,7 +29,7 @@ protected:
         engine::SceneObject& o = Element(*canvas, name, at);
         o.AddComponent<engine::ui::Image>();
         auto* b = o.AddComponent<engine::ui::UIButton>();
-        b->onClick.AddListener([clicks] { ++*clicks; }, b);
+        b->onClick.AddListener([clicks] { ++*clicks; });
         return *b;
     }
     void Press(Key k) {
@@ -69,7 +69,7 @@ TEST_F(KeyboardPlayTest, KeysMoveTheStickAndLetGoOfIt) {
     engine::SceneObject& s = Element(*canvas, "Stick", {300, 300}, {300, 300});
     auto* stick = s.AddComponent<engine::ui::Joystick>();
     std::vector<glm::vec2> seen;
-    stick->onValueChanged.AddListener([&](glm::vec2 v) { seen.push_back(v); }, stick);
+    stick->onValueChanged.AddListener([&](glm::vec2 v) { seen.push_back(v); });
     Input::SetKey(Key::W, true);
     Frames(3);
     Input::SetKey(Key::D, true);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -80,47 +81,83 @@ TEST_F(NamedCalls, NeverFireOnADestroyedComponent) {
     EXPECT_EQ(fired, 0);
 }
 
-TEST(Event, ListenersRunInTheOrderAddedAndLeaveByIdOrIdentity) {
+TEST(Event, ListenersRunByOrderThenAsAddedAndLeaveThroughTheirConnection) {
     engine::Event<int> e;
     std::vector<std::string> calls;
-    int ownerA = 0, ownerB = 0;
-    e.AddListener([&](int v) { calls.push_back("a1:" + std::to_string(v)); }, &ownerA);
-    const auto b = e.AddListener([&](int) { calls.push_back("b"); }, &ownerB);
-    e.AddListener([&](int) { calls.push_back("a2"); }, &ownerA);
-    e.AddListener([&](int) { calls.push_back("anon"); });
+    e.AddListener([&](int v) { calls.push_back("a:" + std::to_string(v)); });
+    engine::Connection b = e.AddListener([&](int) { calls.push_back("b"); });
+    e.AddListener([&](int) { calls.push_back("last"); }, 1);
+    e.AddListener([&](int) { calls.push_back("first"); }, -1);
+    e.AddListener([&](int) { calls.push_back("c"); });
     e.Invoke(7);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a1:7", "b", "a2", "anon"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "a:7", "b", "c", "last"}));
 
     calls.clear();
-    e.RemoveListenersOf(&ownerA);
-    e.RemoveListenersOf(nullptr);  // names nobody: the anonymous listener stays
+    EXPECT_TRUE(b.connected());
+    engine::Connection copy = b;
+    b.Disconnect();
+    b.Disconnect();
+    copy.Disconnect();  // the same listener: already gone
+    EXPECT_FALSE(copy.connected());
+    {
+        engine::ScopedConnection scoped = e.AddListener([&](int) { calls.push_back("scoped"); });
+        EXPECT_EQ(e.ListenerCount(), 5);
+    }
     e.Invoke(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"b", "anon"}));
-    e.RemoveListener(b);
-    e.RemoveListener(b);
-    EXPECT_EQ(e.ListenerCount(), 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "a:1", "c", "last"}));
+    EXPECT_EQ(e.ListenerCount(), 4);
+
+    // The event may go first: its connections then do nothing.
+    auto gone = std::make_unique<engine::Event<>>();
+    engine::ScopedConnection outlives = gone->AddListener([] {});
+    gone.reset();
+    EXPECT_FALSE(outlives.connected());
+    outlives.Disconnect();
 }
 
 TEST(Event, ChangesDuringAnInvokeTakeEffectSafely) {
     engine::Event<> e;
     std::vector<std::string> calls;
-    engine::ListenerId second = 0;
+    engine::Connection second;
     e.AddListener([&] {
         calls.push_back("first");
-        e.RemoveListener(second);                          // skipped in this invoke
-        e.AddListener([&] { calls.push_back("added"); });  // first runs next time
+        second.Disconnect();                                   // skipped in this invoke
+        e.AddListener([&] { calls.push_back("added"); }, -1);  // first runs next time
     });
     second = e.AddListener([&] { calls.push_back("second"); });
-    const auto self = e.AddListener([&] { calls.push_back("self"); });
-    e.AddListener([&, self] {
+    engine::Connection self = e.AddListener([&] { calls.push_back("self"); });
+    e.AddListener([&] {
         calls.push_back("remover");
-        e.RemoveListener(self);
+        self.Disconnect();
     });
     e.Invoke();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "self", "remover"}));
     calls.clear();
     e.Invoke();
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "remover", "added"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"added", "first", "remover"}));
+}
+
+struct Listening : engine::Component {
+    Listening(engine::Event<>* e, int* h) : event(e), heard(h) {}
+    engine::Event<>* event;
+    int* heard;
+    void Awake() override {
+        Keep(event->AddListener([this] { ++*heard; }));
+    }
+};
+
+TEST_F(NamedCalls, AKeptListenerLeavesWhenItsComponentIsDestroyed) {
+    // The event belongs to something that outlives the listener (a kept-alive service).
+    engine::Event<> event;
+    int heard = 0;
+    obj->AddComponent<Listening>(&event, &heard);
+    event.Invoke();
+    EXPECT_EQ(heard, 1);
+    engine::Destroy(obj);
+    Frames(1);
+    EXPECT_EQ(event.ListenerCount(), 0);
+    event.Invoke();
+    EXPECT_EQ(heard, 1);
 }
 
 TEST(Random, RangesHaveTheRightEnds) {

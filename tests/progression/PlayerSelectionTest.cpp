@@ -317,8 +317,7 @@ protected:
             ps = root.AddComponent<PlayerSelection>();
             ps->ColorSlider = root.CreateChild("Slider").AddComponent<engine::ui::Slider>();
             ps->ColorSlider->SetWholeNumbers(true);
-            ps->ColorSlider->onValueChanged.AddListener([this](float v) { ps->PaintChange(v); },
-                                                        ps);
+            ps->ColorSlider->onValueChanged.AddListener([this](float v) { ps->PaintChange(v); });
             ps->LayoutOffset = {0.0f, 50.0f};
             for (int i = 0; i < 3; ++i) {
                 engine::SceneObject& sw = root.CreateChild("Swatch");

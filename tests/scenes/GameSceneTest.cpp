@@ -24,6 +24,7 @@
 #include "game/player/EnemyDetection.h"
 #include "game/player/MovementInput.h"
 #include "game/player/ParticleSystemScript.h"
+#include "game/progression/HitManager.h"
 #include "game/progression/PlayerHealth.h"
 #include "game/scenes/ArenaContent.h"
 #include "game/scenes/GameConfig.h"
@@ -119,6 +120,25 @@ TEST_F(GameSceneTest, ABlowFlashesTheEnemyAndBurstsInTheUiLayerToo) {
     EXPECT_GT(body->materials()[0]->GetColor(engine::Material::kTint).r, 1.05f);  // flashing
     Seconds(0.4f);
     EXPECT_FLOAT_EQ(body->materials()[0]->GetColor(engine::Material::kTint).r, 1.0f);
+}
+
+TEST_F(GameSceneTest, TheComboCountsABlowAfterTheEnemiesTookIt) {
+    // The enemies subscribe to the blow when they spawn, after the HUD was wired: the
+    // critical decision still comes before they take it and the combo count after, so a
+    // critical blow counts double from its very first hit.
+    Open(1);
+    director->StartAI();
+    game::PlayerHealth::Instance->PlayerHealthOnStart();
+    Frames(2);
+    game::HitManager* hits = game::HitManager::Instance;
+    game::CombatScript* combat = game::CombatScript::Instance;
+    ASSERT_TRUE(hits && combat);
+    game::EnemyScript* e = director->allEnemies[0].enemyScript;
+    e->health = 100.0f;
+    hits->CriticalTime = true;
+    combat->OnHit.Invoke(e);
+    EXPECT_TRUE(hits->CriticalDamage);
+    EXPECT_EQ(hits->ComboCounter, 2);
 }
 
 TEST_F(GameSceneTest, EnemyHealthBarStaysOverTheFoughtEnemyAndHidesAfterTheKill) {

@@ -115,7 +115,7 @@ protected:
             icon = obj.AddComponent<game::CrossPromotionIcon>();
             icon->button = button;
             icon->Icon = image;
-            button->onClick.AddListener([this] { icon->OnClick(); }, icon);
+            button->onClick.AddListener([this] { icon->OnClick(); });
         });
         Frames(1);
     }

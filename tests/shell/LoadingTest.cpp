@@ -64,8 +64,8 @@ protected:
                 }
                 percent = ui::CreateElement(canvas, "Percent").AddComponent<ui::TextLabel>();
                 loading->LoadingText = percent;
-                loading->OnLoadingComplete.AddListener([this] { completedAt = engine::Time::time; },
-                                                       this);
+                loading->OnLoadingComplete.AddListener(
+                    [this] { completedAt = engine::Time::time; });
             },
             kLoadingIndex);
         Frames(1);
