@@ -21,6 +21,7 @@
 #include "engine/ui/ScreenFit.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/TweenAnimation.h"
+#include "engine/ui/UIContainer.h"
 #include "game/arena/ArenaBounds.h"
 #include "game/arena/CreateFloors.h"
 #include "game/arena/EnemyHealthUI.h"
@@ -37,6 +38,7 @@
 #include "game/scenes/GameSceneRefs.h"
 #include "game/scenes/Layers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -424,7 +426,7 @@ void BuildArenaContent(engine::Scene& scene, GameSceneRefs& refs) {
         if (floor->childCount() > 0)
             if (auto* label =
                     floor->GetChild(0)->gameObject().GetComponent<engine::ui::TextLabel>())
-                pins->Add(*label, *refs.canvas);
+                pins->Add(*label, refs.worldLabels->labels());
 
     // The ring every arena variant shares: the fight stays inside it, on the ground.
     scene.CreateObject("ArenaBounds").AddComponent<ArenaBounds>();
@@ -543,6 +545,28 @@ void WorldLabelPins::LateUpdate() {
         }
         pin.screen->SetEnabled(show);
     }
+}
+
+WorldLabelLayer& WorldLabelLayer::Build(engine::SceneObject& canvas) {
+    engine::SceneObject& layer = engine::ui::CreateElement(canvas, "WorldLabels");
+    engine::ui::RectOf(layer).Stretch();
+    auto* l = layer.AddComponent<WorldLabelLayer>();
+    // The pins place labels by viewport point: the whole screen, not the safe area.
+    l->labels_ = &engine::ui::CreateElement(layer, "Labels");
+    engine::ui::RectOf(*l->labels_).Stretch();
+    return *l;
+}
+
+bool WorldLabelLayer::covered() const {
+    return std::any_of(covers_.begin(), covers_.end(), [](const engine::ui::UIContainer* c) {
+        return c->visible() || c->alpha() > 0.0f;
+    });
+}
+
+void WorldLabelLayer::LateUpdate() {
+    const bool show = !covered();
+    if (labels_->activeSelf() != show)
+        labels_->SetActive(show);
 }
 
 void BuildArenaHud(engine::Scene&, GameSceneRefs& refs) {

@@ -21,6 +21,7 @@ class Canvas;
 class Image;
 class RectTransform;
 class TextLabel;
+class UIContainer;
 }  // namespace engine::ui
 
 namespace game {
@@ -94,6 +95,25 @@ private:
     const engine::Camera* camera_ = nullptr;
     const engine::ui::Canvas* canvas_ = nullptr;
     std::vector<Pin> pins_;
+};
+
+/// The canvas's bottom layer that pinned world labels are drawn on: beneath the HUD's
+/// controls and every view. The views that cover the fight are see-through, so the labels
+/// would read through them: the layer shows its labels only while none of `covers` is shown
+/// or fading.
+class WorldLabelLayer : public engine::Component {
+public:
+    /// Makes the layer first on `canvas`, before anything is built on it.
+    static WorldLabelLayer& Build(engine::SceneObject& canvas);
+    /// Where WorldLabelPins put their screen twins.
+    engine::SceneObject& labels() const { return *labels_; }
+    void CoveredBy(const engine::ui::UIContainer& view) { covers_.push_back(&view); }
+    bool covered() const;
+    void LateUpdate() override;
+
+private:
+    engine::SceneObject* labels_ = nullptr;
+    std::vector<const engine::ui::UIContainer*> covers_;
 };
 
 /// On an enemy template: joins the fight camera's group when the enemy enters the fight.

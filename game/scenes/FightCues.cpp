@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenFit.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UIView.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/EnemyScript.h"
 #include "game/player/CombatScript.h"
@@ -20,11 +21,14 @@
 #include "game/progression/PlayerHealth.h"
 #include "game/scenes/ArenaContent.h"
 #include "game/scenes/GameSceneRefs.h"
+#include "game/scenes/HudContent.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 namespace game {
 
@@ -143,7 +147,7 @@ std::string DamageNumbers::Format(float damage) {
     return text;
 }
 
-void DamageNumbers::Init(CombatScript* combat, const HitManager* hits, engine::SceneObject& hud) {
+void DamageNumbers::Init(CombatScript* combat, const HitManager* hits, engine::SceneObject& layer) {
     combat_ = combat;
     hits_ = hits;
     pins_ = gameObject().AddComponent<WorldLabelPins>();
@@ -153,7 +157,7 @@ void DamageNumbers::Init(CombatScript* combat, const HitManager* hits, engine::S
         label->font = "BebasNeue";
         label->fontSize = kNumberFontSize;
         o.SetActive(false);
-        pins_->Add(*label, hud);
+        pins_->Add(*label, layer);
         numbers_.push_back({&o, label});
     }
     // Runs before the enemies take the blow (after the critical decision, made before this
@@ -412,16 +416,39 @@ std::vector<engine::MeshRenderer*> ArenaProps(const EnemyManager& director) {
 
 }  // namespace
 
+namespace {
+// The see-through panels that cover a fight: pause, settings, the results of a win or a loss,
+// the rating prompt, and the revive offer on the HUD.
+void HideUnderTheViews(WorldLabelLayer& layer, engine::SceneObject& canvas,
+                       engine::SceneObject* hud) {
+    std::vector<engine::ui::UIView*> views;
+    canvas.GetComponentsInChildren(views, true);
+    const std::pair<std::string, std::string> covering[] = {{"Menu", "Pause"},
+                                                            {"Menu", "Settings"},
+                                                            {"Results", "LevelComplete"},
+                                                            {"Results", "RateUs"}};
+    for (const engine::ui::UIView* v : views)
+        if (std::find(std::begin(covering), std::end(covering), std::pair{v->category, v->name}) !=
+            std::end(covering))
+            layer.CoveredBy(*v);
+    if (engine::SceneObject* offer = hud ? hud->FindInChildren(hud::kSaveMePanel) : nullptr)
+        if (const auto* c = offer->GetComponent<engine::ui::UIContainer>())
+            layer.CoveredBy(*c);
+}
+}  // namespace
+
 void BuildFightCues(engine::Scene& scene, GameSceneRefs& refs) {
     engine::SceneObject& cues = scene.CreateObject("FightCues");
     if (refs.enemyManager)
         cues.AddComponent<AttackTelegraphs>()->Init(refs.enemyManager);
 
     engine::SceneObject* hud = refs.canvas ? refs.canvas->FindInChildren("Hud") : nullptr;
-    if (hud && refs.combat)
+    if (refs.worldLabels && refs.combat)
         scene.CreateObject("DamageNumbers")
             .AddComponent<DamageNumbers>()
-            ->Init(refs.combat, refs.hitManager, *hud);
+            ->Init(refs.combat, refs.hitManager, refs.worldLabels->labels());
+    if (refs.worldLabels && refs.canvas)
+        HideUnderTheViews(*refs.worldLabels, *refs.canvas, hud);
 
     if (hud) {
         auto* badges = hud->AddComponent<BoosterBadges>();

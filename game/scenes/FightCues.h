@@ -69,8 +69,8 @@ public:
     };
     static constexpr float kLifeSeconds = 0.9f;
     static constexpr int kPoolSize = 8;
-    /// Numbers live under `hud` (drawn with the fight's controls, hidden with them).
-    void Init(CombatScript* combat, const HitManager* hits, engine::SceneObject& hud);
+    /// Numbers are pinned on `layer` (WorldLabelLayer's, under the fight's controls).
+    void Init(CombatScript* combat, const HitManager* hits, engine::SceneObject& layer);
     void Start() override;
     void LateUpdate() override;
     const std::vector<Number>& numbers() const { return numbers_; }

@@ -41,6 +41,7 @@ void BuildGameScene(engine::Scene& scene, const SceneOptions& options) {
     BuildServices(scene);
     refs.canvas = &scene.CreateObject("Canvas");
     refs.canvas->AddComponent<engine::ui::Canvas>();
+    refs.worldLabels = &WorldLabelLayer::Build(*refs.canvas);
     BuildArenaContent(scene, refs);
     BuildCameraContent(scene, refs);
     BuildPlayerContent(scene, refs);

@@ -37,6 +37,7 @@ class EnemyDetection;
 class HitManager;
 class PlayerHealth;
 class Timer;
+class WorldLabelLayer;
 
 struct GameSceneRefs {
     GameConfig config;
@@ -61,6 +62,9 @@ struct GameSceneRefs {
 
     // UI root that HUD and menus build under (GameScene.cpp), and the arena's HUD parts.
     engine::SceneObject* canvas = nullptr;
+    // The canvas's first layer, under the HUD: world labels pinned to the screen
+    // (WorldLabelPins) live here, beneath the fight's controls and every view.
+    WorldLabelLayer* worldLabels = nullptr;
     engine::ui::TweenAnimation* warningImage = nullptr;
 
     // Player content (PlayerContent.cpp) and HUD (HudContent.cpp).

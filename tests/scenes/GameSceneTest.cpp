@@ -12,9 +12,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Progressor.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UIView.h"
+#include "engine/ui/UiSystem.h"
 #include "game/arena/EnemyHealthUI.h"
 #include "game/arena/EnemyManager.h"
 #include "game/arena/EnemyScript.h"
@@ -27,7 +30,10 @@
 #include "game/progression/HitManager.h"
 #include "game/progression/PlayerHealth.h"
 #include "game/scenes/ArenaContent.h"
+#include "game/scenes/FightCues.h"
 #include "game/scenes/GameConfig.h"
+#include "game/scenes/HudContent.h"
+#include "game/shell/MainMenu.h"
 
 #include <algorithm>
 #include <string>
@@ -226,6 +232,103 @@ TEST_F(GameSceneTest, FloorColumnStaysOutOfTheFightAndShowsItsMultipliersAfterTh
     const std::vector<std::string> shown = shownTexts();
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(std::count(shown.begin(), shown.end(), ""), 0);
+}
+
+// Where in the UI's draw order the labels of `pins` are drawn (empty: none is drawn).
+std::vector<size_t> DrawnAt(const game::WorldLabelPins& pins) {
+    std::vector<size_t> at;
+    const std::vector<engine::ui::DrawItem>& items = engine::ui::Ui().BuildDrawList();
+    for (size_t i = 0; i < items.size(); ++i)
+        for (const game::WorldLabelPins::Pin& pin : pins.pins())
+            if (items[i].text == pin.screen && items[i].color.a > 0.002f)
+                at.push_back(i);
+    return at;
+}
+
+TEST_F(GameSceneTest, PinnedLabelsDrawUnderTheControlsAndHideWhileAPanelCoversTheFight) {
+    auto view = [](const char* category, const char* name) -> engine::ui::UIView* {
+        std::vector<engine::ui::UIView*> v = engine::ui::UIView::GetViews(category, name);
+        return v.empty() ? nullptr : v.front();
+    };
+    Open(1);
+    Seconds(1.5f);  // the black screen lifts
+    auto* menu = engine::Engine::Get().FindObjectOfType<game::MainMenu>();
+    ASSERT_NE(menu, nullptr);
+    menu->Play(view("Menu", "Game"));  // what PLAY does
+    Frames(2);
+    auto* numbers = engine::Engine::Get().FindObjectOfType<game::DamageNumbers>();
+    ASSERT_NE(numbers, nullptr);
+    const auto& numberPins = *numbers->gameObject().GetComponent<game::WorldLabelPins>();
+    game::CombatScript* combat = game::CombatScript::Instance;
+    game::EnemyScript* target = director->allEnemies[0].enemyScript;
+    target->health = target->totalHealth = 50.0f;
+    auto blow = [&] {
+        combat->OnHit.Invoke(target);
+        Frames(1);
+    };
+
+    // The damage number goes under the fight's buttons.
+    blow();
+    const std::vector<size_t> number = DrawnAt(numberPins);
+    ASSERT_FALSE(number.empty());
+    const engine::SceneObject* attack =
+        engine::Engine::Get().scenes().ActiveScene()->Find(game::hud::kAttackButton);
+    ASSERT_NE(attack, nullptr);
+    const std::vector<engine::ui::DrawItem>& items = engine::ui::Ui().drawList();
+    const auto button = std::find_if(items.begin(), items.end(), [&](const auto& item) {
+        return item.image && &item.image->gameObject() == attack;
+    });
+    ASSERT_NE(button, items.end());
+    EXPECT_LT(number.back(), static_cast<size_t>(button - items.begin()));
+
+    // Each see-through panel over the fight hides the numbers while it is up.
+    engine::SceneObject* offer =
+        engine::Engine::Get().scenes().ActiveScene()->Find(game::hud::kSaveMePanel);
+    ASSERT_NE(offer, nullptr);
+    const std::pair<const char*, engine::ui::UIContainer*> covers[] = {
+        {"pause", view("Menu", "Pause")},
+        {"settings", view("Menu", "Settings")},
+        {"results", view("Results", "LevelComplete")},
+        {"rating", view("Results", "RateUs")},
+        {"revive offer", offer->GetComponent<engine::ui::UIContainer>()}};
+    for (auto [what, cover] : covers) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(cover, nullptr);
+        blow();
+        EXPECT_FALSE(DrawnAt(numberPins).empty());
+        cover->Show(true);
+        Frames(1);
+        EXPECT_TRUE(DrawnAt(numberPins).empty());
+        cover->Hide(true);
+        Frames(1);
+        EXPECT_FALSE(DrawnAt(numberPins).empty());
+    }
+
+    // The won level: the multipliers show while the body flies up the column, and not once
+    // the results are up, however long they stay.
+    const auto& floorPins = *director->Floors->gameObject().GetComponent<game::WorldLabelPins>();
+    for (int i = 0; i < 3; ++i) {
+        game::EnemyScript* e = director->allEnemies[i].enemyScript;
+        e->health = 0.5f;
+        combat->LastHit = i == 2;
+        combat->OnHit.Invoke(e);
+    }
+    engine::ui::UIContainer* results = view("Results", "LevelComplete");
+    int shownBefore = 0;
+    int resultsFrames = 0;
+    for (int frame = 0; frame < 900; ++frame) {
+        Frames(1);
+        const bool up = results->visible() || results->alpha() > 0.0f;
+        const size_t drawn = DrawnAt(floorPins).size() + DrawnAt(numberPins).size();
+        if (up) {
+            ++resultsFrames;
+            EXPECT_EQ(drawn, 0u) << "frame " << frame;
+        } else if (resultsFrames == 0 && drawn > 0) {
+            ++shownBefore;
+        }
+    }
+    EXPECT_GT(shownBefore, 0);
+    EXPECT_GT(resultsFrames, 60);
 }
 
 TEST_F(GameSceneTest, LevelOneIsFoughtAndWonOnce) {
