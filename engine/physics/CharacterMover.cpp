@@ -286,11 +286,17 @@ private:
             if (which)
                 *which = i;
         };
+        // A hit at the start is final: any later one ties with it and the first met is kept.
+        // (In a crowd a move often starts against a neighbour.)
+        const auto settled = [&] { return h.hit && best <= 0.0f; };
         if (blockers) {
-            for (int i : *blockers)
+            for (int i : *blockers) {
+                if (settled())
+                    break;
                 test(i);
+            }
         } else {
-            for (int i = 0; i < static_cast<int>(candidates_.size()); ++i)
+            for (int i = 0; i < static_cast<int>(candidates_.size()) && !settled(); ++i)
                 test(i);
         }
         return h;
