@@ -19,8 +19,10 @@ namespace {
 // The browser copies whole files to IndexedDB after each commit: a rollback journal lives
 // only inside a transaction, so each copy is the database alone, not a growing -wal.
 constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE";
+constexpr bool kWal = false;
 #else
 constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+constexpr bool kWal = true;
 #endif
 
 constexpr const char* kFileName = "prefs.sqlite3";
@@ -243,11 +245,26 @@ bool Preferences::OpenFile(const std::filesystem::path& file, std::string& error
     }
     const bool readOnly = sqlite3_db_readonly(db->db, "main") == 1;
     if (!readOnly) {
-        if (!db->Exec(kJournalMode, error) || !db->Exec("PRAGMA synchronous=FULL", error))
+        // A new, empty file is set up (the WAL header, the table) without a sync per step and
+        // then made durable by one checkpoint: seven syncs become three. A crash before that
+        // can only lose the empty table or damage a file that held nothing; either is made again.
+        bool fresh = false;
+        {
+            sqlite3_stmt* pages = nullptr;
+            if (!db->Prepare("PRAGMA page_count", &pages, error))
+                return false;
+            fresh =
+                kWal && sqlite3_step(pages) == SQLITE_ROW && sqlite3_column_int64(pages, 0) == 0;
+            sqlite3_finalize(pages);
+        }
+        if ((fresh && !db->Exec("PRAGMA synchronous=OFF", error)) || !db->Exec(kJournalMode, error))
             return false;
         if (!db->Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL "
                       "CHECK (kind IN ('int','float','string')), value NOT NULL)",
                       error))
+            return false;
+        if (!db->Exec("PRAGMA synchronous=FULL", error) ||
+            (fresh && !db->Exec("PRAGMA wal_checkpoint(FULL)", error)))
             return false;
     }
 
