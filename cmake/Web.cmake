@@ -69,3 +69,37 @@ function(ringbrawl_web_page target)
     LINK_DEPENDS "${shell};${CMAKE_SOURCE_DIR}/engine/platform/WebPage.js;${CMAKE_BINARY_DIR}/assets.copied")
   target_link_options(${target} PRIVATE ${RINGBRAWL_WEB_LINK_OPTIONS} "SHELL:--shell-file ${shell}" ${files})
 endfunction()
+
+# The unit tests compiled for wasm and run under node on the real file system. Left out: those
+# that start a second process (fork, popen, the game's executable, an https server) and
+# those that need a GL context or a window.
+function(ringbrawl_web_tests)
+  set(googletest /usr/src/googletest)
+  if(NOT EXISTS ${googletest}/CMakeLists.txt)
+    message(FATAL_ERROR "no googletest sources in ${googletest}: install libgtest-dev")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${googletest} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+  set(spawning app/AppTest app/InstallTest app/ReplayTest bot/AutoplayLevelsKillTest
+    platform/HttpClientTest platform/PreferencesCrashTest platform/PreferencesTest
+    scenes/PromoContentTest scenes/RosterCheckTest services/CrossPromotionIconTest
+    services/CrossPromotionManagerTest services/JsonHelperTest)
+  set(drawing render/RenderSystemTest render/gl/GlComputeTest render/gl/GlRendererTest
+    render/gl/ScreenshotCommandTest render/gl/ShaderTest)
+  foreach(t IN LISTS spawning drawing)
+    list(FILTER sources EXCLUDE REGEX "/tests/${t}\\.cpp$")
+  endforeach()
+  add_executable(ringbrawl_node_tests EXCLUDE_FROM_ALL ${sources})
+  target_include_directories(ringbrawl_node_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests /usr/include/stb)
+  target_link_libraries(ringbrawl_node_tests PRIVATE ringbrawl_app gtest gmock gtest_main
+    SQLite::SQLite3 nlohmann_json::nlohmann_json)
+  # The page's release build has RB_ASSERT off: values kept only for one are unused then.
+  target_compile_options(ringbrawl_node_tests PRIVATE -Wno-unused-but-set-variable)
+  target_compile_definitions(ringbrawl_node_tests PRIVATE RB_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    RB_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_options(ringbrawl_node_tests PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sTOTAL_STACK=16MB -sEXIT_RUNTIME=1
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/engine/platform/WebPage.js")
+  add_dependencies(ringbrawl_node_tests assets)
+endfunction()

@@ -10,6 +10,10 @@ namespace {
 
 std::filesystem::path ExecutableFolder() {
     std::error_code ec;
+#if defined(__EMSCRIPTEN__)
+    // A page (or node, whose own executable /proc/self/exe names) starts in the game's folder.
+    return std::filesystem::current_path(ec);
+#endif
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::current_path(ec) : exe.parent_path();
 }

@@ -66,6 +66,9 @@ TEST(NumberFormat, IntegersAndFloats) {
     }
 }
 
+// Death tests need a second process: not under node (the browser build's tests).
+#if GTEST_HAS_DEATH_TEST
 TEST(NumberFormatDeathTest, UnknownPatternFailsLoudly) {
     EXPECT_DEATH(FormatNumber(1, "N2"), "unknown numeric pattern");
 }
+#endif
