@@ -90,7 +90,7 @@ ringbrawl_web_cmake() {
   echo "  $name: $((SECONDS - t0)) s"
 }
 
-# ringbrawl_web_objects NAME OUT.a FLAGS -- FILES...: C files compiled with emcc into one archive.
+# ringbrawl_web_archive NAME OUT.a FLAGS -- FILES...: C files compiled with emcc into one archive.
 ringbrawl_web_archive() {
   local name=$1 out=$2
   shift 2
@@ -103,10 +103,11 @@ ringbrawl_web_archive() {
   local obj="$RINGBRAWL_WEB_DEPS/obj/$name"
   rm -rf "$obj"
   mkdir -p "$obj" "$RINGBRAWL_WEB_PREFIX/lib"
-  local f
   printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -I{} sh -c \
-    'emcc -O2 "$@" -c "{}" -o "'"$obj"'/$(basename "{}" .c).o"' sh "${flags[@]}" ||
+    'emcc -O2 "$@" -c "{}" -o "'"$obj"'/$(basename "{}" .c).o"' sh "${flags[@]}" >"$obj.log" 2>&1 || {
+    tail -40 "$obj.log" >&2
     exit 1
+  }
   rm -f "$out"
   emar rcs "$out" "$obj"/*.o
   touch "$RINGBRAWL_WEB_PREFIX/.$name.built"
