@@ -7,11 +7,14 @@
 #include "engine/ui/UIContainer.h"
 #include "engine/ui/UIView.h"
 #include "engine/ui/UiSystem.h"
+#include "game/arena/EnemyManager.h"
+#include "game/arena/EnemyScript.h"
 #include "game/player/CombatScript.h"
 #include "game/progression/HitManager.h"
 #include "game/progression/PlayerHealth.h"
 #include "game/scenes/MenuContent.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -19,7 +22,7 @@ namespace app {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, ShotMoment>, 9> kMoments{{
+constexpr std::array<std::pair<std::string_view, ShotMoment>, 10> kMoments{{
     {"privacy", ShotMoment::Privacy},
     {"menu", ShotMoment::Menu},
     {"settings", ShotMoment::Settings},
@@ -29,6 +32,7 @@ constexpr std::array<std::pair<std::string_view, ShotMoment>, 9> kMoments{{
     {"results", ShotMoment::Results},
     {"game-over", ShotMoment::GameOver},
     {"revive", ShotMoment::Revive},
+    {"warning", ShotMoment::Warning},
 }};
 
 // A fight "mid-combo": this many hits in a row.
@@ -88,6 +92,14 @@ bool ShotDirector::Holds() const {
         case ShotMoment::Revive:
             return game::PlayerHealth::Instance && game::PlayerHealth::Instance->SaveMeUI &&
                    game::PlayerHealth::Instance->SaveMeUI->visible();
+        case ShotMoment::Warning: {
+            const game::EnemyManager* director = game::EnemyManager::Instance;
+            return Shown("Menu", "Game") && director &&
+                   std::any_of(director->allEnemies.begin(), director->allEnemies.end(),
+                               [](const game::EnemyStruct& e) {
+                                   return e.enemyScript && e.enemyScript->isPreparingAttack;
+                               });
+        }
     }
     return false;
 }
@@ -96,6 +108,8 @@ int ShotDirector::SettleFrames() const {
     switch (moment_) {
         case ShotMoment::Fight:
             return 1;  // the combo is on now
+        case ShotMoment::Warning:
+            return 6;  // the flash at its brightest
         case ShotMoment::FinalBlow:
             return 40;  // into the slow motion
         case ShotMoment::Results:

@@ -20,6 +20,7 @@ enum class ShotMoment {
     Results,
     GameOver,
     Revive,
+    Warning,  // an enemy's attack just announced
 };
 
 std::optional<ShotMoment> ParseShotMoment(std::string_view name);

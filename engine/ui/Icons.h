@@ -32,10 +32,11 @@ inline constexpr const char* kRight = "\uf054";
 inline constexpr const char* kGift = "\uf06b";
 inline constexpr const char* kLink = "\uf08e";
 inline constexpr const char* kClose = "\uf00d";
+inline constexpr const char* kWarning = "\uf071";  // a triangle with an exclamation mark
 
 /// Every code point above, for the baker.
 inline constexpr uint32_t kAll[] = {0xf155, 0xf013, 0xf04c, 0xf04b, 0xf028, 0xf026, 0xf00d, 0xf03d,
                                     0xf023, 0xf004, 0xf091, 0xf01e, 0xf005, 0xf007, 0xf0e7, 0xf132,
-                                    0xf255, 0xf017, 0xf1fc, 0xf053, 0xf054, 0xf06b, 0xf08e};
+                                    0xf255, 0xf017, 0xf1fc, 0xf053, 0xf054, 0xf06b, 0xf08e, 0xf071};
 
 }  // namespace engine::ui::icons

@@ -15,6 +15,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Progressor.h"
 #include "engine/ui/RectTransform.h"
@@ -605,14 +606,24 @@ void BuildArenaHud(engine::Scene&, GameSceneRefs& refs) {
     refs.levelProgress->NextText = label("NextLevel", 300.0f);
     refs.levelProgress->progressor = progressor;
 
-    // Warning flash when an enemy starts its attack; the director restarts it.
+    // Warning flash when an enemy starts its attack; the director restarts it. A red
+    // rounded badge with a soft shadow carrying the icon font's warning sign; the sign
+    // fades with the badge.
     engine::SceneObject& warning =
         engine::ui::CreateElement(canvas, "WarningImage", {220.0f, 220.0f});
     RectOf(warning).anchoredPosition = {0.0f, 180.0f};
     auto* image = warning.AddComponent<engine::ui::Image>();
-    image->sprite = "warning";
-    image->color = {1.0f, 0.2f, 0.15f, 0.0f};
+    image->sprite = "rounded";
+    image->shadow = true;
+    image->color = {0.85f, 0.12f, 0.1f, 0.0f};
     image->raycastTarget = false;
+    engine::SceneObject& sign = engine::ui::CreateElement(warning, "Sign", {180.0f, 180.0f});
+    RectOf(sign).anchoredPosition = {0.0f, 8.0f};  // the triangle's weight sits low
+    auto* icon = sign.AddComponent<engine::ui::TextLabel>();
+    icon->font = engine::ui::icons::kFont;
+    icon->text = engine::ui::icons::kWarning;
+    icon->fontSize = 140.0f;
+    icon->color = {1.0f, 0.92f, 0.8f, 0.0f};
     auto* flash = warning.AddComponent<engine::ui::TweenAnimation>();
     flash->animationType = engine::ui::TweenAnimationType::Fade;
     flash->useStartValue = true;
@@ -620,6 +631,7 @@ void BuildArenaHud(engine::Scene&, GameSceneRefs& refs) {
     flash->endValue = glm::vec3{0.0f};
     flash->durationSeconds = 0.8f;
     flash->autoPlay = false;
+    flash->onUpdate.AddListener([image, icon] { icon->color.a = image->color.a; });
     refs.warningImage = flash;
     refs.enemyManager->WarningImage = flash;
 }

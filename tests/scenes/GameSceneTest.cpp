@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Progressor.h"
 #include "engine/ui/RectTransform.h"
@@ -329,6 +330,61 @@ TEST_F(GameSceneTest, PinnedLabelsDrawUnderTheControlsAndHideWhileAPanelCoversTh
     }
     EXPECT_GT(shownBefore, 0);
     EXPECT_GT(resultsFrames, 60);
+}
+
+TEST_F(GameSceneTest, AnAttackFlashesTheWarningBadgeWithItsSign) {
+    Open(2);
+    director->StartAI();
+    game::PlayerHealth::Instance->PlayerHealthOnStart();
+    engine::SceneObject* warning =
+        engine::Engine::Get().scenes().ActiveScene()->Find("WarningImage");
+    ASSERT_NE(warning, nullptr);
+    struct Drawn {
+        const engine::ui::DrawItem* badge = nullptr;
+        const engine::ui::DrawItem* sign = nullptr;
+    };
+    auto drawn = [&] {
+        Drawn d;
+        for (const engine::ui::DrawItem& item : engine::ui::Ui().BuildDrawList()) {
+            if (item.color.a <= 0.002f)
+                continue;
+            if (item.image && &item.image->gameObject() == warning)
+                d.badge = &item;
+            else if (item.text && item.text->gameObject().parentObject() == warning)
+                d.sign = &item;
+        }
+        return d;
+    };
+    EXPECT_EQ(drawn().badge, nullptr);
+    EXPECT_EQ(drawn().sign, nullptr);
+    // The first enemy to start its attack flashes it.
+    int frames = 0;
+    while (!drawn().badge && frames < 900) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_LT(frames, 900) << "no attack started";
+    const Drawn d = drawn();
+    ASSERT_NE(d.sign, nullptr);
+    EXPECT_EQ(d.badge->image->sprite, "rounded");
+    EXPECT_TRUE(d.badge->image->shadow);
+    EXPECT_EQ(d.sign->text->font, engine::ui::icons::kFont);
+    EXPECT_EQ(d.sign->text->text, engine::ui::icons::kWarning);
+    EXPECT_FLOAT_EQ(d.sign->color.a, d.badge->color.a);  // the sign fades with its badge
+    EXPECT_GT(d.sign - d.badge, 0);                      // drawn over it
+    EXPECT_TRUE(d.badge->rect.Contains(d.sign->rect.center()));
+    // It fades out, the sign with the badge at every frame.
+    bool gone = false;
+    for (int i = 0; i < 180 && !gone; ++i) {
+        Frames(1);
+        const Drawn now = drawn();
+        gone = !now.badge && !now.sign;
+        if (now.badge && now.sign)
+            EXPECT_FLOAT_EQ(now.sign->color.a, now.badge->color.a);
+        else
+            EXPECT_TRUE(gone) << "one drawn without the other";
+    }
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(GameSceneTest, LevelOneIsFoughtAndWonOnce) {
