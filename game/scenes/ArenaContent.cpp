@@ -255,10 +255,21 @@ void BuildArena(engine::SceneObject& arena, int variant) {
                 const glm::vec3 c = OnCircle(11.3f, i, 4, 45.0f);
                 Shape(arena, "Post", P::Cylinder, c + glm::vec3{0, 0.8f, 0}, {0.3f, 0.8f, 0.3f},
                       post);
+                // Each rope in pieces: the final-blow shot fades the stretch in its way, not
+                // the whole side of the ring.
                 const glm::vec3 side = OnCircle(8.0f, i, 4);
+                const float yaw = 90.0f * static_cast<float>(i);
+                const glm::vec3 along{std::sin(glm::radians(yaw)), 0.0f,
+                                      std::cos(glm::radians(yaw))};
+                constexpr float kRopeLength = 16.0f;
+                constexpr int kRopePieces = 4;
+                constexpr float kPiece = kRopeLength / kRopePieces;
                 for (float h : {0.6f, 1.1f})
-                    Shape(arena, "Rope", P::Box, side + glm::vec3{0, h, 0}, {0.06f, 0.06f, 16.0f},
-                          rope, {0.0f, 90.0f * static_cast<float>(i), 0.0f});
+                    for (int k = 0; k < kRopePieces; ++k) {
+                        const float at = kPiece * (static_cast<float>(k) + 0.5f) - kRopeLength / 2;
+                        Shape(arena, "Rope", P::Box, side + along * at + glm::vec3{0, h, 0},
+                              {0.06f, 0.06f, kPiece}, rope, {0.0f, yaw, 0.0f});
+                    }
             }
             break;
         }

@@ -20,6 +20,7 @@
 #include "game/scenes/ArenaContent.h"
 #include "game/scenes/GameScene.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,77 @@ TEST_F(FightCuesTest, NoArenaPropStandsBetweenTheFinalBlowCameraAndTheFighters) 
     Seconds(0.3f);
     EXPECT_EQ(alpha(crate), 1.0f);
     EXPECT_TRUE(clear->faded().empty());
+}
+
+TEST_F(FightCuesTest, OnlyTheStretchOfARopeInTheShotFades) {
+    Fight(1);
+    // The dojo is shown (its ring has the ropes).
+    std::vector<engine::MeshRenderer*> ropes;
+    for (engine::SceneObject* a : director->allArenas) {
+        std::vector<engine::MeshRenderer*> shapes;
+        a->GetComponentsInChildren(shapes, true);
+        bool dojo = false;
+        for (engine::MeshRenderer* r : shapes)
+            if (r->gameObject().name == "Rope") {
+                dojo = true;
+                if (std::find(ropes.begin(), ropes.end(), r) == ropes.end())
+                    ropes.push_back(r);
+            }
+        a->SetActive(dojo);  // an arena may come round twice in the list
+    }
+    ASSERT_FALSE(ropes.empty());
+    // Which rope each piece belongs to: its height and where its line runs.
+    auto line = [](const engine::MeshRenderer* r) {
+        const glm::mat4 m = r->worldMatrix();
+        const glm::vec3 dir = glm::normalize(glm::vec3(m[2])), at{m[3]};
+        const glm::vec3 off = at - dir * glm::dot(at, dir);
+        return glm::ivec3(glm::round(glm::vec3{off.x, at.y, off.z} * 10.0f));
+    };
+    // The fighters by the ropes of one side, so the final-blow camera looks across them.
+    combat->transform().SetPosition({7.4f, 0.0f, 0.0f});
+    for (int i = 0; i < 3; ++i) {
+        game::EnemyScript* e = director->allEnemies[i].enemyScript;
+        e->transform().SetPosition({7.4f, 0.0f, -1.5f + 1.5f * static_cast<float>(i)});
+        e->health = 0.5f;
+        combat->LastHit = i == 2;
+        combat->OnHit.Invoke(e);
+    }
+    combat->lastHitCamera->SetActive(true);
+    const engine::Camera* camera = engine::Camera::main();
+    auto alpha = [](const engine::MeshRenderer* r) { return r->drawMaterial(0)->color().a; };
+    std::vector<int> lastBlocked(ropes.size(), -100);
+    int mostFaded = 0;
+    for (int f = 0; f < 120; ++f) {
+        Frames(1);
+        std::vector<glm::vec3> framed;  // feet and chest of everyone a camera frames
+        for (const engine::CameraTargetGroup* g :
+             engine::Engine::Get().FindObjectsOfType<engine::CameraTargetGroup>())
+            for (const engine::CameraTargetGroup::Target& m : g->targets)
+                if (m.target)
+                    for (float up : {0.4f, 1.3f})
+                        framed.push_back(m.target->position() + glm::vec3{0.0f, up, 0.0f});
+        int faded = 0;
+        for (size_t k = 0; k < ropes.size(); ++k) {
+            if (game::ClearShot::BlocksAny(*ropes[k], camera->position(), framed,
+                                           game::ClearShot::kMargin))
+                lastBlocked[k] = f;
+            if (alpha(ropes[k]) < 1.0f) {
+                ++faded;
+                // A stretch fades only while in the way, and is back within a fifth of a second.
+                EXPECT_GE(lastBlocked[k], f - 12) << "rope piece " << k << " at frame " << f;
+            }
+        }
+        mostFaded = std::max(mostFaded, faded);
+        // However much of a rope is in the way, the rest of it stays.
+        for (size_t k = 0; k < ropes.size(); ++k)
+            if (alpha(ropes[k]) < 1.0f) {
+                EXPECT_TRUE(std::any_of(
+                    ropes.begin(), ropes.end(),
+                    [&](const auto* r) { return line(r) == line(ropes[k]) && alpha(r) == 1.0f; }))
+                    << "a whole rope faded at frame " << f;
+            }
+    }
+    EXPECT_GT(mostFaded, 0) << "no rope was ever in the shot";
 }
 
 }  // namespace
