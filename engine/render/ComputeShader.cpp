@@ -148,8 +148,8 @@ const std::map<std::string, ComputeBuffer*>& ComputeShader::buffers(int kernel) 
 
 bool ComputeShader::Dispatch(int kernel, int groupsX, int groupsY, int groupsZ) {
     ComputeDevice* d = ComputeDevice::current();
-    if (!d || kernel < 0 || size_t(kernel) >= kernels_.size() || groupsX <= 0 || groupsY <= 0 ||
-        groupsZ <= 0)
+    if (!d || !d->hasCompute() || kernel < 0 || size_t(kernel) >= kernels_.size() || groupsX <= 0 ||
+        groupsY <= 0 || groupsZ <= 0)
         return false;
     return d->Dispatch(*this, kernel, glm::uvec3(groupsX, groupsY, groupsZ));
 }
@@ -199,10 +199,19 @@ void Graphics::DrawProceduralIndirect(const Material& material, const Bounds& bo
                                       ShadowCastingMode /*castShadows*/, bool /*receiveShadows*/,
                                       int layer) {
     ComputeDevice* d = ComputeDevice::current();
-    if (!d || !args.IsValid() || args.type() != ComputeBufferType::IndirectArguments ||
-        argsOffsetBytes < 0 || size_t(argsOffsetBytes) + 16 > args.sizeBytes())
+    if (!d || !d->hasCompute() || !args.IsValid() ||
+        args.type() != ComputeBufferType::IndirectArguments || argsOffsetBytes < 0 ||
+        size_t(argsOffsetBytes) + 16 > args.sizeBytes())
         return;
     d->DrawProceduralIndirect(material, bounds, args, argsOffsetBytes, layer);
+}
+
+void Graphics::DrawInstanced(const Material& material, const Bounds& bounds,
+                             int verticesPerInstance, int instances, int layer) {
+    ComputeDevice* d = ComputeDevice::current();
+    if (!d || verticesPerInstance <= 0 || instances <= 0)
+        return;
+    d->DrawInstanced(material, bounds, verticesPerInstance, instances, layer);
 }
 
 }  // namespace engine

@@ -3,8 +3,9 @@
 // named kernels, GPU buffers with a fixed stride, values set by name, dispatch, and an
 // indirect draw of a material whose vertices come from a buffer. No GL types here: the
 // backend is a ComputeDevice installed by the renderer when its context offers compute.
-// Without one (headless, tests, GL below 4.3 / GLES below 3.1) `ComputeDevice::current()`
-// is null and nothing here touches a GPU.
+// Without one (headless, tests) `ComputeDevice::current()` is null and nothing here touches a
+// GPU. A device on a context without compute (GL below 4.3, GLES 3.0 / WebGL 2) has
+// `hasCompute()` false: its buffers feed instanced draws, kernels never run.
 #include <glm/glm.hpp>
 
 #include <cstddef>
@@ -168,6 +169,9 @@ struct DrawShader {
     std::vector<std::string> colorProperties;
     std::vector<std::string> floatProperties;
     bool cullBackFaces = false;
+    /// The buffer's records step per instance (DrawInstanced), not per vertex; the vertex
+    /// shader builds its vertices from gl_VertexID.
+    bool perInstance = false;
 };
 
 /// Registers (or replaces) a draw shader under its name; materials name it in `shader`.
@@ -188,6 +192,8 @@ public:
     /// Installs `device` (null uninstalls); the caller keeps it alive while installed.
     static void Install(ComputeDevice* device);
     uint64_t serial() const { return serial_; }
+    /// Kernels run here; false on a device that only offers buffers and instanced draws.
+    virtual bool hasCompute() const { return true; }
 
     /// Storage for `buffer` (its size, type and a zero counter); 0 on failure.
     virtual uint64_t CreateBuffer(const ComputeBuffer& buffer) = 0;
@@ -203,6 +209,9 @@ public:
     virtual void DrawProceduralIndirect(const Material& material, const Bounds& bounds,
                                         const ComputeBuffer& args, int argsOffsetBytes,
                                         int layer) = 0;
+    /// Queues `instances` x `verticesPerInstance` vertices of a per-instance draw shader.
+    virtual void DrawInstanced(const Material& material, const Bounds& bounds,
+                               int verticesPerInstance, int instances, int layer) = 0;
 
 private:
     uint64_t serial_;
@@ -217,6 +226,11 @@ namespace Graphics {
 void DrawProceduralIndirect(const Material& material, const Bounds& bounds, ComputeBuffer& args,
                             int argsOffsetBytes, ShadowCastingMode castShadows, bool receiveShadows,
                             int layer);
+/// Draws `instances` copies of `verticesPerInstance` vertices of `material`, whose draw
+/// shader reads its buffer per instance; works with or without compute. No-op without a
+/// device.
+void DrawInstanced(const Material& material, const Bounds& bounds, int verticesPerInstance,
+                   int instances, int layer);
 }  // namespace Graphics
 
 }  // namespace engine

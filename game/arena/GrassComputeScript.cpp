@@ -10,6 +10,7 @@
 #include "game/arena/ShaderInteractor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,23 @@ namespace game {
 namespace {
 // Every arena has a field and each enable would say the same, so once per run is enough.
 bool gNoComputeLogged = false;
+
+float Fract(float x) {
+    return x - std::floor(x);
+}
+
+// The kernel's Hash, on the CPU.
+float BladeHash(glm::vec3 p) {
+    p = glm::vec3(Fract(p.x * 0.3183099f + 0.71f), Fract(p.y * 0.3183099f + 0.113f),
+                  Fract(p.z * 0.3183099f + 0.419f)) *
+        17.0f;
+    return Fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+
+uint32_t PackColor(glm::vec3 c) {
+    const glm::vec3 q = glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f);
+    return uint32_t(q.r) | uint32_t(q.g) << 8 | uint32_t(q.b) << 16 | 0xFF000000u;
+}
 }  // namespace
 
 GrassComputeScript::GrassComputeScript() = default;
@@ -32,11 +50,10 @@ void GrassComputeScript::OnEnable() {
                     gameObject().name);
         return;
     }
-    if (!engine::ComputeDevice::current()) {
+    const engine::ComputeDevice* device = engine::ComputeDevice::current();
+    if (!device || (!device->hasCompute() && !bladesDrawShader)) {
         if (!std::exchange(gNoComputeLogged, true))
-            RB_LOG_INFO(
-                "grass: no compute shaders on this device (OpenGL 4.3 or GLES 3.1 needed); "
-                "the grass stays off");
+            RB_LOG_INFO("grass: no GPU compute or blade shader here; the grass stays off");
         return;
     }
     // The painted mesh is the one on this object's filter; without one there is nothing to
@@ -61,11 +78,18 @@ void GrassComputeScript::OnEnable() {
         vertices[v].uv = v < mesh.uv.size() ? mesh.uv[v] : glm::vec2(1.0f);
         vertices[v].color = v < mesh.colors.size() ? glm::vec3(mesh.colors[v]) : glm::vec3(1.0f);
     }
-    m_SourceVertBuffer = std::make_unique<engine::ComputeBuffer>(vertexCount, SOURCE_VERT_STRIDE);
-    m_SourceVertBuffer->SetData(vertices);
-
     const int32_t blades = std::max(1, allowedBladesPerVertex);
     const int32_t segments = std::max(1, allowedSegmentsPerBlade);
+    m_LocalBounds = mesh.bounds();
+    m_LocalBounds.Expand(2.0f);
+    bounds = m_LocalBounds.Transformed(transform().localToWorldMatrix());
+    if (!device->hasCompute()) {
+        EnableBlades(vertices, blades, segments);
+        return;
+    }
+
+    m_SourceVertBuffer = std::make_unique<engine::ComputeBuffer>(vertexCount, SOURCE_VERT_STRIDE);
+    m_SourceVertBuffer->SetData(vertices);
     const int64_t triangles = int64_t(vertexCount) * blades * (2 * int64_t(segments) - 1);
     m_DrawBuffer = std::make_unique<engine::ComputeBuffer>(
         int(std::min<int64_t>(triangles, INT32_MAX / DRAW_STRIDE)), DRAW_STRIDE,
@@ -92,10 +116,7 @@ void GrassComputeScript::OnEnable() {
     const uint32_t groupWidth = std::max(1u, cs.GetKernelThreadGroupSizes(m_IdGrassKernel).x);
     m_DispatchSize = int32_t((uint32_t(vertexCount) + groupWidth - 1) / groupWidth);
 
-    m_LocalBounds = mesh.bounds();
-    m_LocalBounds.Expand(2.0f);
     const glm::mat4 localToWorld = transform().localToWorldMatrix();
-    bounds = m_LocalBounds.Transformed(localToWorld);
 
     cs.SetMatrix("_LocalToWorld", localToWorld);
     cs.SetFloat("_Time", engine::Time::time);
@@ -118,16 +139,78 @@ void GrassComputeScript::OnEnable() {
     m_InstantiatedMaterial->SetColor("_BottomTint", bottomTint);
 }
 
+void GrassComputeScript::EnableBlades(const std::vector<SourceVertex>& roots, int32_t blades,
+                                      int32_t segments) {
+    const glm::mat4 localToWorld = transform().localToWorldMatrix();
+    std::vector<BladeInstance> instances;
+    instances.reserve(roots.size() * size_t(blades));
+    for (const SourceVertex& sv : roots) {
+        const glm::vec3 root = glm::vec3(localToWorld * glm::vec4(sv.position, 1.0f));
+        const glm::vec3 up =
+            glm::normalize(glm::mat3(localToWorld) * sv.normal + glm::vec3(0.0f, 1e-4f, 0.0f));
+        const uint32_t color = PackColor(sv.color);
+        for (int32_t b = 0; b < blades; ++b) {
+            // The kernel's scatter, so both paths grow the same blades.
+            const float s = float(b) * 7.31f;
+            const glm::vec3 rnd{BladeHash(sv.position + s), BladeHash(sv.position + s + 3.17f),
+                                BladeHash(sv.position + s + 5.93f)};
+            const float a = rnd.x * 6.2831853f;
+            BladeInstance bi;
+            bi.base =
+                root + glm::vec3(std::cos(a), 0.0f, std::sin(a)) * std::sqrt(rnd.y) * bladeRadius;
+            bi.up = up;
+            const float height =
+                std::max(sv.uv.y, 0.0f) * (1.0f + (rnd.y * 2.0f - 1.0f) * grassRandomHeight);
+            bi.blade = {rnd.z * 6.2831853f, height, bottomWidth * std::max(sv.uv.x, 0.0f),
+                        float(b)};
+            bi.color = color;
+            instances.push_back(bi);
+        }
+    }
+    m_BladeCount = int32_t(instances.size());
+    m_VerticesPerBlade = 3 * (2 * segments - 1);
+    m_BladeBuffer = std::make_unique<engine::ComputeBuffer>(m_BladeCount, BLADE_STRIDE);
+    m_BladeBuffer->SetData(instances);
+
+    m_InstantiatedMaterial = std::make_unique<engine::Material>(*material);
+    m_InstantiatedMaterial->instanceOf = material;
+    engine::Material& m = *m_InstantiatedMaterial;
+    m.shader = bladesDrawShader;
+    m.SetBuffer("_Blades", m_BladeBuffer.get());
+    m.SetColor("_TopTint", topTint);
+    m.SetColor("_BottomTint", bottomTint);
+    m.SetFloat("_WindSpeed", windSpeed);
+    m.SetFloat("_WindStrength", windStrength);
+    m.SetFloat("_InteractorRadius", affectRadius);
+    m.SetFloat("_InteractorStrength", affectStrength);
+    m.SetFloat("_BladeForward", bladeForwardAmount);
+    m.SetFloat("_BladeCurve", std::max(0.0f, bladeCurveAmount));
+    m.SetFloat("_Segments", float(segments));
+    m.SetFloat("_MaxBlades", float(blades));
+    m.SetFloat("_MinFadeDist", minFadeDistance);
+    m.SetFloat("_MaxFadeDist", maxFadeDistance);
+}
+
 void GrassComputeScript::LateUpdate() {
     if (!m_Initialized)
         return;
+    const glm::vec3 moving =
+        interactor ? interactor->transform().position() + offset : glm::vec3(0.0f);
+    if (m_BladeBuffer) {
+        engine::Material& m = *m_InstantiatedMaterial;
+        m.SetFloat("_Time", engine::Time::time);
+        m.SetColor("_PositionMoving", glm::vec4(moving, 0.0f));
+        if (m_MainCamera)
+            m.SetColor("_CameraPositionWS", glm::vec4(m_MainCamera->position(), 1.0f));
+        engine::Graphics::DrawInstanced(m, bounds, m_VerticesPerBlade, m_BladeCount,
+                                        gameObject().layer);
+        return;
+    }
     m_DrawBuffer->SetCounterValue(0);
     m_ArgsBuffer->SetData(argsBufferReset.data(), sizeof(argsBufferReset));
 
     engine::ComputeShader& cs = *m_InstantiatedComputeShader;
     cs.SetFloat("_Time", engine::Time::time);
-    const glm::vec3 moving =
-        interactor ? interactor->transform().position() + offset : glm::vec3(0.0f);
     cs.SetVector("_PositionMoving", glm::vec4(moving, 0.0f));
     if (m_MainCamera)
         cs.SetVector("_CameraPositionWS", glm::vec4(m_MainCamera->position(), 1.0f));
@@ -150,6 +233,10 @@ void GrassComputeScript::Release() {
         m_DrawBuffer->Release();
     if (m_ArgsBuffer)
         m_ArgsBuffer->Release();
+    if (m_BladeBuffer)
+        m_BladeBuffer->Release();
+    m_BladeBuffer.reset();
+    m_BladeCount = 0;
     m_SourceVertBuffer.reset();
     m_DrawBuffer.reset();
     m_ArgsBuffer.reset();

@@ -56,6 +56,36 @@ const char* DrawShaderName() {
     return kName;
 }
 
+const char* BladesDrawShaderName() {
+    static const char* kName = [] {
+        engine::DrawShader ds;
+        ds.name = "GrassBlades";
+        ds.vertexSource = shaders::kGrassBladesVert;
+        ds.fragmentSource = shaders::kGrassFrag;
+        ds.vertexBuffer = "_Blades";
+        ds.vertexStrideBytes = GrassComputeScript::BLADE_STRIDE;
+        ds.perInstance = true;
+        using K = engine::DrawAttribute::Kind;
+        ds.attributes = {
+            {0, 3, K::Float, 0}, {1, 3, K::Float, 12}, {2, 4, K::Float, 24}, {3, 4, K::UNorm8, 40}};
+        ds.colorProperties = {"_TopTint", "_BottomTint", "_PositionMoving", "_CameraPositionWS"};
+        ds.floatProperties = {"_Time",
+                              "_WindSpeed",
+                              "_WindStrength",
+                              "_InteractorRadius",
+                              "_InteractorStrength",
+                              "_BladeForward",
+                              "_BladeCurve",
+                              "_Segments",
+                              "_MaxBlades",
+                              "_MinFadeDist",
+                              "_MaxFadeDist"};
+        engine::RegisterDrawShader(std::move(ds));
+        return "GrassBlades";
+    }();
+    return kName;
+}
+
 void PaintRing(engine::Mesh& mesh, float innerRadius, float outerRadius, float spacing,
                glm::vec4 color, uint32_t seed) {
     uint32_t s = seed ? seed : 1u;
@@ -113,6 +143,7 @@ void BuildGrassContent(engine::Scene& scene, GameSceneRefs& refs) {
         g->sourceMesh = &asset->mesh;
         g->material = mat;
         g->computeShader = grass::ComputeShaderAsset();
+        g->bladesDrawShader = grass::BladesDrawShaderName();
         g->allowedBladesPerVertex = 2;
         g->allowedSegmentsPerBlade = 2;
         g->bladeRadius = 0.3f;

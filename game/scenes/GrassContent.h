@@ -23,6 +23,8 @@ namespace grass {
 engine::ComputeShader* ComputeShaderAsset();
 /// Registers the grass material's draw shader once; its name for Material::shader.
 const char* DrawShaderName();
+/// The same for the per-blade instanced shader drawn where compute is missing.
+const char* BladesDrawShaderName();
 /// Roots scattered over the ring between `innerRadius` and `outerRadius`, about `spacing`
 /// apart, coloured with small variations of `color`; uv holds (width, height) scales.
 void PaintRing(engine::Mesh& mesh, float innerRadius, float outerRadius, float spacing,

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 using game::GrassComputeScript;
@@ -36,6 +37,14 @@ public:
     std::vector<DispatchCall> dispatches;
     std::vector<engine::Bounds> draws;
     uint64_t next = 1;
+    bool compute = true;
+    struct InstancedDraw {
+        std::string shader;
+        int vertices, instances;
+    };
+    std::vector<InstancedDraw> instanced;
+
+    bool hasCompute() const override { return compute; }
 
     uint64_t CreateBuffer(const engine::ComputeBuffer& b) override {
         buffers[next] = {std::vector<uint8_t>(b.sizeBytes()), b.type()};
@@ -62,6 +71,10 @@ public:
     void DrawProceduralIndirect(const engine::Material&, const engine::Bounds& b,
                                 const engine::ComputeBuffer&, int, int) override {
         draws.push_back(b);
+    }
+    void DrawInstanced(const engine::Material& m, const engine::Bounds&, int vertices,
+                       int instances, int) override {
+        instanced.push_back({m.shader, vertices, instances});
     }
 };
 
@@ -300,4 +313,39 @@ TEST_F(GrassComputeScriptTest, DisableReleasesAndEnableBuildsAgain) {
     EXPECT_EQ(device.buffers.size(), 3u);
     g->gameObject().SetActive(false);
     EXPECT_TRUE(device.buffers.empty());
+}
+
+TEST_F(GrassComputeScriptTest, WithoutComputeEveryBladeIsAnInstanceOfTheBladeShader) {
+    device.compute = false;
+    // Without a blade shader there is nothing to draw with: the grass stays off.
+    EXPECT_FALSE(MakeField(3)->m_Initialized);
+    mesh = engine::Mesh();
+    GrassComputeScript* g = MakeField(3, [](GrassComputeScript& s) {
+        s.bladesDrawShader = "Blades";
+        s.allowedBladesPerVertex = 2;
+        s.allowedSegmentsPerBlade = 3;
+        s.topTint = {1, 0, 0, 1};
+    });
+    ASSERT_TRUE(g->m_Initialized);
+    EXPECT_FALSE(g->m_DrawBuffer);
+    ASSERT_TRUE(g->m_BladeBuffer);
+    EXPECT_EQ(g->m_BladeBuffer->count(), 6);
+    EXPECT_EQ(g->m_InstantiatedMaterial->GetColor("_TopTint"), glm::vec4(1, 0, 0, 1));
+    std::vector<game::BladeInstance> blades(6);
+    ASSERT_TRUE(g->m_BladeBuffer->GetData(blades.data(), blades.size() * sizeof(blades[0])));
+    // Root 2's blades: near their root, its height (uv.y) and colour, indexed per root.
+    for (int b = 0; b < 2; ++b) {
+        const game::BladeInstance& bi = blades[size_t(4 + b)];
+        EXPECT_LE(glm::distance(bi.base, glm::vec3(2, 0, 0)), g->bladeRadius + 1e-4f);
+        EXPECT_NEAR(bi.blade.y, 2.0f, 2.0f * g->grassRandomHeight + 1e-4f);
+        EXPECT_EQ(bi.blade.w, float(b));
+        EXPECT_EQ(bi.color, 0xFF4D331Au);
+    }
+
+    Frames(1);
+    EXPECT_TRUE(device.dispatches.empty());
+    ASSERT_FALSE(device.instanced.empty());
+    EXPECT_EQ(device.instanced.back().shader, "Blades");
+    EXPECT_EQ(device.instanced.back().vertices, 3 * (2 * 3 - 1));
+    EXPECT_EQ(device.instanced.back().instances, 6);
 }

@@ -94,17 +94,21 @@ bool OutOfView(const Bounds& b, const glm::mat4& viewProj) {
 
 }  // namespace
 
-std::unique_ptr<GlComputeDevice> GlComputeDevice::Create(bool gles, int glVersion) {
-    const bool compute = gles ? glVersion >= 31 : glVersion >= 43;
-    if (!compute) {
-        RB_LOG_INFO("render: {} {}.{} has no compute shaders; compute content stays off",
-                    gles ? "GLES" : "OpenGL", glVersion / 10, glVersion % 10);
-        return nullptr;
-    }
-    return std::unique_ptr<GlComputeDevice>(new GlComputeDevice(gles));
+std::unique_ptr<GlComputeDevice> GlComputeDevice::Create(bool gles, int glVersion,
+                                                         bool allowCompute) {
+    const bool compute = allowCompute && (gles ? glVersion >= 31 : glVersion >= 43);
+    if (!compute)
+        RB_LOG_INFO("render: {} {}.{}{} without compute shaders; instanced draws stand in",
+                    gles ? "GLES" : "OpenGL", glVersion / 10, glVersion % 10,
+                    allowCompute ? "" : " (compute turned off)");
+    return std::unique_ptr<GlComputeDevice>(new GlComputeDevice(gles, compute));
 }
 
-GlComputeDevice::GlComputeDevice(bool gles) : gles_(gles) {}
+GlComputeDevice::GlComputeDevice(bool gles, bool compute) : gles_(gles), compute_(compute) {}
+
+uint32_t GlComputeDevice::bufferTarget() const {
+    return compute_ ? GL_SHADER_STORAGE_BUFFER : GL_ARRAY_BUFFER;
+}
 
 GlComputeDevice::~GlComputeDevice() {
     if (current() == this)
@@ -127,21 +131,21 @@ uint64_t GlComputeDevice::CreateBuffer(const ComputeBuffer& buffer) {
     Buffer b;
     b.bytes = buffer.sizeBytes();
     glGenBuffers(1, &b.id);
-    glBindBuffer(GL_SHADER_STORAGE_BUFFER, b.id);
-    glBufferData(GL_SHADER_STORAGE_BUFFER, GLsizeiptr(b.bytes), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(bufferTarget(), b.id);
+    glBufferData(bufferTarget(), GLsizeiptr(b.bytes), nullptr, GL_DYNAMIC_DRAW);
     if (glGetError() != GL_NO_ERROR) {
         RB_LOG_ERROR("render: cannot make a GPU buffer of {} bytes", b.bytes);
         glDeleteBuffers(1, &b.id);
-        glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+        glBindBuffer(bufferTarget(), 0);
         return 0;
     }
     if (buffer.type() == ComputeBufferType::Append) {
         const uint32_t zero = 0;
         glGenBuffers(1, &b.counter);
-        glBindBuffer(GL_SHADER_STORAGE_BUFFER, b.counter);
-        glBufferData(GL_SHADER_STORAGE_BUFFER, sizeof(zero), &zero, GL_DYNAMIC_DRAW);
+        glBindBuffer(bufferTarget(), b.counter);
+        glBufferData(bufferTarget(), sizeof(zero), &zero, GL_DYNAMIC_DRAW);
     }
-    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    glBindBuffer(bufferTarget(), 0);
     const uint64_t h = nextHandle_++;
     buffers_[h] = b;
     return h;
@@ -165,10 +169,9 @@ void GlComputeDevice::WriteBuffer(uint64_t handle, const void* data, size_t byte
     auto it = buffers_.find(handle);
     if (it == buffers_.end() || bytes == 0)
         return;
-    glBindBuffer(GL_SHADER_STORAGE_BUFFER, it->second.id);
-    glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, GLsizeiptr(std::min(bytes, it->second.bytes)),
-                    data);
-    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    glBindBuffer(bufferTarget(), it->second.id);
+    glBufferSubData(bufferTarget(), 0, GLsizeiptr(std::min(bytes, it->second.bytes)), data);
+    glBindBuffer(bufferTarget(), 0);
 }
 
 bool GlComputeDevice::ReadBuffer(uint64_t handle, void* out, size_t bytes) {
@@ -178,14 +181,14 @@ bool GlComputeDevice::ReadBuffer(uint64_t handle, void* out, size_t bytes) {
     bytes = std::min(bytes, it->second.bytes);
     if (bytes == 0)
         return true;
-    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
-    glBindBuffer(GL_SHADER_STORAGE_BUFFER, it->second.id);
-    const void* p =
-        glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
+    if (compute_)
+        glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    glBindBuffer(bufferTarget(), it->second.id);
+    const void* p = glMapBufferRange(bufferTarget(), 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
     if (p)
         std::memcpy(out, p, bytes);
-    glUnmapBuffer(GL_SHADER_STORAGE_BUFFER);
-    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    glUnmapBuffer(bufferTarget());
+    glBindBuffer(bufferTarget(), 0);
     return p != nullptr;
 }
 
@@ -193,9 +196,9 @@ void GlComputeDevice::SetCounter(uint64_t handle, uint32_t value) {
     auto it = buffers_.find(handle);
     if (it == buffers_.end() || !it->second.counter)
         return;
-    glBindBuffer(GL_SHADER_STORAGE_BUFFER, it->second.counter);
-    glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, sizeof(value), &value);
-    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    glBindBuffer(bufferTarget(), it->second.counter);
+    glBufferSubData(bufferTarget(), 0, sizeof(value), &value);
+    glBindBuffer(bufferTarget(), 0);
 }
 
 uint32_t GlComputeDevice::ReadCounter(uint64_t handle) {
@@ -203,13 +206,13 @@ uint32_t GlComputeDevice::ReadCounter(uint64_t handle) {
     if (it == buffers_.end() || !it->second.counter)
         return 0;
     uint32_t value = 0;
-    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
-    glBindBuffer(GL_SHADER_STORAGE_BUFFER, it->second.counter);
-    if (const void* p =
-            glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, sizeof(value), GL_MAP_READ_BIT))
+    if (compute_)
+        glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    glBindBuffer(bufferTarget(), it->second.counter);
+    if (const void* p = glMapBufferRange(bufferTarget(), 0, sizeof(value), GL_MAP_READ_BIT))
         std::memcpy(&value, p, sizeof(value));
-    glUnmapBuffer(GL_SHADER_STORAGE_BUFFER);
-    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    glUnmapBuffer(bufferTarget());
+    glBindBuffer(bufferTarget(), 0);
     return value;
 }
 
@@ -294,18 +297,40 @@ void GlComputeDevice::DrawProceduralIndirect(const Material& material, const Bou
     auto a = buffers_.find(args.handle());
     if (v == buffers_.end() || a == buffers_.end())
         return;
+    Queue(material, *ds, bounds, v->second.id, a->second.id, argsOffsetBytes, 0, 0);
+}
+
+void GlComputeDevice::DrawInstanced(const Material& material, const Bounds& bounds,
+                                    int verticesPerInstance, int instances, int /*layer*/) {
+    const DrawShader* ds = FindDrawShader(material.shader);
+    if (!ds || !ds->perInstance)
+        return;
+    const ComputeBuffer* ib = material.GetBuffer(ds->vertexBuffer);
+    if (!ib || !ib->IsValid())
+        return;
+    auto v = buffers_.find(ib->handle());
+    if (v == buffers_.end())
+        return;
+    Queue(material, *ds, bounds, v->second.id, 0, 0, verticesPerInstance, instances);
+}
+
+void GlComputeDevice::Queue(const Material& material, const DrawShader& ds, const Bounds& bounds,
+                            uint32_t vertexBuffer, uint32_t argsBuffer, int argsOffset,
+                            int vertices, int instances) {
     // Draws of a frame that was never rendered (no render pass ran) are dropped.
     std::erase_if(queue_, [](const QueuedDraw& d) { return d.frame != Time::frameCount; });
     QueuedDraw d;
-    d.shader = ds->name;
-    d.vertexBuffer = v->second.id;
-    d.argsBuffer = a->second.id;
-    d.argsOffset = argsOffsetBytes;
+    d.shader = ds.name;
+    d.vertexBuffer = vertexBuffer;
+    d.argsBuffer = argsBuffer;
+    d.argsOffset = argsOffset;
+    d.vertices = vertices;
+    d.instances = instances;
     d.bounds = bounds;
     // A snapshot: the material may change before the pass runs.
-    for (const std::string& c : ds->colorProperties)
+    for (const std::string& c : ds.colorProperties)
         d.colors.emplace_back(c, material.GetColor(c));
-    for (const std::string& f : ds->floatProperties)
+    for (const std::string& f : ds.floatProperties)
         d.floats.emplace_back(f, material.GetFloat(f));
     d.frame = Time::frameCount;
     queue_.push_back(std::move(d));
@@ -363,15 +388,22 @@ void GlComputeDevice::FlushDraws(GlRenderer& renderer) {
                                   bytes ? GL_UNSIGNED_BYTE : GL_FLOAT, bytes ? GL_TRUE : GL_FALSE,
                                   ds->vertexStrideBytes,
                                   reinterpret_cast<const void*>(intptr_t(at.offsetBytes)));
+            glVertexAttribDivisor(GLuint(at.location), ds->perInstance ? 1 : 0);
         }
         if (ds->cullBackFaces)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
-        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, d.argsBuffer);
-        glDrawArraysIndirect(GL_TRIANGLES, reinterpret_cast<const void*>(intptr_t(d.argsOffset)));
-        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
-        renderer.CountDraw(0);
+        if (d.argsBuffer) {
+            glBindBuffer(GL_DRAW_INDIRECT_BUFFER, d.argsBuffer);
+            glDrawArraysIndirect(GL_TRIANGLES,
+                                 reinterpret_cast<const void*>(intptr_t(d.argsOffset)));
+            glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
+            renderer.CountDraw(0);
+        } else {
+            glDrawArraysInstanced(GL_TRIANGLES, 0, d.vertices, d.instances);
+            renderer.CountDraw(int64_t(d.vertices / 3) * d.instances);
+        }
     }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -22,9 +22,11 @@ class Shader;
 
 class GlComputeDevice : public ComputeDevice {
 public:
-    /// A device for the current context, or null (with one log line) when it offers no
-    /// compute: desktop GL below 4.3, GLES below 3.1.
-    static std::unique_ptr<GlComputeDevice> Create(bool gles, int glVersion);
+    /// A device for the current context. Where it offers no compute (desktop GL below 4.3,
+    /// GLES below 3.1), or `allowCompute` is false, the device has buffers and instanced draws
+    /// only (one log line says so).
+    static std::unique_ptr<GlComputeDevice> Create(bool gles, int glVersion,
+                                                   bool allowCompute = true);
     ~GlComputeDevice() override;
 
     uint64_t CreateBuffer(const ComputeBuffer& buffer) override;
@@ -37,13 +39,21 @@ public:
     void ForgetShader(const ComputeShader& shader) override;
     void DrawProceduralIndirect(const Material& material, const Bounds& bounds,
                                 const ComputeBuffer& args, int argsOffsetBytes, int layer) override;
+    void DrawInstanced(const Material& material, const Bounds& bounds, int verticesPerInstance,
+                       int instances, int layer) override;
+    bool hasCompute() const override { return compute_; }
 
     /// Runs the queued draws with the renderer's camera and light; call inside its 3D pass.
     void FlushDraws(GlRenderer& renderer);
     size_t queuedDraws() const { return queue_.size(); }
 
 private:
-    explicit GlComputeDevice(bool gles);
+    GlComputeDevice(bool gles, bool compute);
+    // Storage buffers where compute runs; array buffers elsewhere (GLES 3.0 has no others).
+    uint32_t bufferTarget() const;
+    void Queue(const Material& material, const DrawShader& ds, const Bounds& bounds,
+               uint32_t vertexBuffer, uint32_t argsBuffer, int argsOffset, int vertices,
+               int instances);
 
     struct Buffer {
         uint32_t id = 0;
@@ -63,8 +73,10 @@ private:
     struct QueuedDraw {
         std::string shader;
         uint32_t vertexBuffer = 0;
-        uint32_t argsBuffer = 0;
+        uint32_t argsBuffer = 0;  // 0: an instanced draw of the counts below
         int argsOffset = 0;
+        int vertices = 0;
+        int instances = 0;
         Bounds bounds;
         std::vector<std::pair<std::string, glm::vec4>> colors;
         std::vector<std::pair<std::string, float>> floats;
@@ -76,6 +88,7 @@ private:
     int UniformOf(Program& p, const std::string& name);
 
     bool gles_;
+    bool compute_;
     uint64_t nextHandle_ = 1;
     std::map<uint64_t, Buffer> buffers_;
     std::map<std::pair<const ComputeShader*, int>, Program> programs_;

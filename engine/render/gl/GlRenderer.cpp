@@ -14,6 +14,8 @@
 #include "engine/render/gl/GlApi.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 namespace engine::gl {
 
@@ -27,7 +29,10 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles) {
     auto renderer = std::make_unique<GlRenderer>();
     if (!renderer->Init(gles))
         return nullptr;
-    renderer->compute_ = GlComputeDevice::Create(gles, ContextVersion());
+    // RINGBRAWL_NO_COMPUTE=1 gives a desktop the path of phones and browsers without compute.
+    const char* noCompute = std::getenv("RINGBRAWL_NO_COMPUTE");
+    const bool allowCompute = !noCompute || std::string_view(noCompute) != "1";
+    renderer->compute_ = GlComputeDevice::Create(gles, ContextVersion(), allowCompute);
     if (renderer->compute_) {
         ComputeDevice::Install(renderer->compute_.get());
         GlRenderer* r = renderer.get();

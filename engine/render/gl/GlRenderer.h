@@ -37,7 +37,8 @@ public:
     bool Init(bool gles);
 
     /// A started renderer for the current context, with GPU compute installed where the
-    /// context offers it; null (logged) when a shader of the first frame does not build.
+    /// context offers it (and RINGBRAWL_NO_COMPUTE is not 1), instanced draws elsewhere; null
+    /// (logged) when a shader of the first frame does not build.
     static std::unique_ptr<GlRenderer> Create(bool gles);
 
     void BeginFrame(glm::ivec2 screen, float renderScale) override;
@@ -92,7 +93,7 @@ private:
     void EnsureSceneTarget();
 
     bool gles_ = false;
-    std::unique_ptr<GlComputeDevice> compute_;  // null when the context has no compute
+    std::unique_ptr<GlComputeDevice> compute_;  // instanced draws only without compute
     std::unique_ptr<MeshBatch> meshes_;
     std::unique_ptr<FxBatch> fx_;
     std::unique_ptr<UiBatch> ui_;

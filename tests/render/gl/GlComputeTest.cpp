@@ -34,14 +34,14 @@ protected:
         window_.reset();
     }
     void SetUp() override {
-        if (!device_)
+        if (!device_ || !device_->hasCompute())
             GTEST_SKIP() << "no compute context can be made here";
         SceneFixture::SetUp();
         engine::ComputeDevice::Install(device_.get());
         LoadScene([](engine::Scene&) {});
     }
     void TearDown() override {
-        if (!device_)
+        if (!device_ || !device_->hasCompute())
             return;
         SceneFixture::TearDown();
         engine::ComputeDevice::Install(nullptr);
