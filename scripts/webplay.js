@@ -282,6 +282,11 @@ class Game {
     return true;
   }
 
+  // The ad network's screen is up (its title label exists while it shows).
+  async adShowing() {
+    return (await this.probe('ringbrawl_probe_text', 'AdPlaceholder/Text')) !== '';
+  }
+
   async tap(name) {
     const at = await this.waitFor(`"${name}" to take a touch`, () => this.find(name));
     await this.touch('touchStart', [{ x: at.x, y: at.y, id: 7 }]);
@@ -465,6 +470,12 @@ async function main() {
     const frames = await browser.cdp.evaluate('window.__frames.slice(5)');
     log(`frame median in headless Chromium at ${WIDTH}x${HEIGHT}@${RATIO}x: ${median(frames).toFixed(2)} ms over ${frames.length} frames`);
     await game.touch('touchEnd', []);
+    // The welcome ad shows as soon as the network has loaded it, which on a slow page can be
+    // during the fight: a player waits for its close button, closes it and the fight goes on.
+    if (await game.adShowing()) {
+      await game.waitFor('the ad to close', async () => !(await game.adShowing()));
+      await sleep(1000);
+    }
 
     const shot = Buffer.from((await browser.cdp.call('Page.captureScreenshot', { format: 'png' })).data, 'base64');
     const shotFile = path.join(root, 'webplay-fight.png');
