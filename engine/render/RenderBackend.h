@@ -46,7 +46,7 @@ struct UiVertex {
     glm::vec4 color;
     glm::vec2 local;     // pixels from the rectangle's centre (rounded corners)
     glm::vec2 halfSize;  // of the rectangle, pixels
-    float radius;        // corner radius, pixels
+    float radius;        // corner radius, pixels; kHeartShape (negative) cuts a heart
     float mode;          // 0 image, 1 distance-field text
 };
 

@@ -43,6 +43,8 @@ float SpriteCornerRadius(std::string_view sprite, glm::vec2 size, float scale) {
         return shortSide * 0.5f;
     if (s == "rounded" || s == "panel" || s == "button" || s == "bar")
         return std::min(shortSide * 0.5f, 22.0f * scale);
+    if (s == "heart")
+        return kHeartShape;
     return 0.0f;
 }
 
@@ -251,7 +253,8 @@ void UiPainter::PaintImage(const ui::DrawItem& item) {
             const float grow = 4.0f * uiScale * static_cast<float>(layer);
             const glm::vec4 shade{0.0f, 0.0f, 0.0f, item.color.a * 0.16f};
             renderer_.UiRect(item.rect.min + drop - glm::vec2(grow),
-                             item.rect.max + drop + glm::vec2(grow), shade, radius + grow);
+                             item.rect.max + drop + glm::vec2(grow), shade,
+                             radius == kHeartShape ? radius : radius + grow);
         }
     }
     if (textures_ && !img.sprite.empty() && img.type != ui::ImageType::Filled) {

@@ -28,9 +28,12 @@ class RenderBackend;
 class Font;
 struct UiVertex;
 
+/// The corner "radius" that asks the UI shader to cut the rectangle to a heart.
+inline constexpr float kHeartShape = -1.0f;
+
 /// Corner radius in screen pixels for a built-in sprite name, for a rectangle of `size`
 /// at UI scale `scale`: "" and unknown names 0, "rounded"/"panel"/"button" a soft corner,
-/// "circle"/"pill"/"knob" half the short side.
+/// "circle"/"pill"/"knob" half the short side, "heart" kHeartShape.
 float SpriteCornerRadius(std::string_view sprite, glm::vec2 size, float scale);
 
 /// The triangles of an image filled to `amount` (0..1) of its rectangle, corners still cut

@@ -229,10 +229,10 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
         const std::string name = "Heart" + std::to_string(i);
         SceneObject& heart = Element(healthRoot, name.c_str(), {0.5f, 1.0f}, {0.0f, -36.0f},
                                      {HeartRow::kSize, HeartRow::kSize});
-        AddImage(heart, {0.25f, 0.05f, 0.05f, 1.0f}).sprite = "rounded";
+        AddImage(heart, {0.25f, 0.05f, 0.05f, 1.0f}).sprite = "heart";
         ui::Image& fill = FilledImage(heart, "Fill", {HeartRow::kSize, HeartRow::kSize},
                                       {0.95f, 0.15f, 0.2f, 1.0f}, 1.0f);
-        fill.sprite = "rounded";
+        fill.sprite = "heart";
         fill.fillMethod = ui::FillMethod::Vertical;
         ui::RectOf(fill.gameObject()).Stretch();
         heart.SetActive(false);

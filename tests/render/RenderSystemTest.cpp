@@ -112,6 +112,39 @@ TEST_F(RenderSystemTest, DrawsImagesFillsAndTextOfTheCanvas) {
     EXPECT_GT(ink, 10);
 }
 
+TEST_F(RenderSystemTest, HeartSpritesAndTheirVerticalFillsTakeTheHeartsOutline) {
+    auto heart = [&](const char* name, float x, float fill) -> engine::SceneObject& {
+        auto& o = Element(*canvas, name, {x, 540}, {400, 400});
+        auto* img = o.AddComponent<Image>();
+        img->sprite = "heart";
+        img->color = {1, 0, 0, 1};
+        img->type = engine::ui::ImageType::Filled;
+        img->fillMethod = engine::ui::FillMethod::Vertical;
+        img->SetFillAmount(fill);
+        return o;
+    };
+    engine::SceneObject &fullHeart = heart("Full", 480, 1.0f),
+                        &halfHeart = heart("Half", 1440, 0.5f);
+    Frames(1);
+    const Rect full = RectOf(fullHeart), half = RectOf(halfHeart);
+    // Points in units of half the heart's side, y up.
+    auto at = [&](const Rect& r, glm::vec2 p) { return Pixel(r.center() + p * r.size() * 0.5f); };
+    const glm::ivec4 red{255, 0, 0, 255};
+    EXPECT_EQ(at(full, {0.0f, 0.0f}), red);
+    EXPECT_EQ(at(full, {-0.4f, 0.5f}), red);  // the lobes
+    EXPECT_EQ(at(full, {0.4f, 0.5f}), red);
+    EXPECT_EQ(at(full, {0.0f, -0.7f}), red);  // towards the tip
+    for (glm::vec2 empty :
+         {glm::vec2{-0.9f, 0.9f}, glm::vec2{0.9f, 0.9f}, glm::vec2{-0.85f, -0.85f},
+          glm::vec2{0.85f, -0.85f}, glm::vec2{0.0f, 0.76f}})
+        EXPECT_NE(at(full, empty), red) << empty.x << "," << empty.y;  // corners and the notch
+    // Half full: the lower half of the heart, nothing above the middle, corners still cut.
+    EXPECT_EQ(at(half, {0.0f, -0.3f}), red);
+    EXPECT_NE(at(half, {0.0f, 0.2f}), red);
+    EXPECT_NE(at(half, {-0.4f, 0.5f}), red);
+    EXPECT_NE(at(half, {-0.85f, -0.85f}), red);
+}
+
 TEST_F(RenderSystemTest, HiddenViewsAreNotDrawnAndFadesBlend) {
     auto& shown = Element(*canvas, "Shown", {480, 540}, {400, 400});
     shown.AddComponent<Image>()->color = {0, 0, 1, 1};
