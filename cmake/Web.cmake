@@ -85,7 +85,8 @@ function(ringbrawl_web_tests)
     platform/HttpClientTest platform/PreferencesCrashTest platform/PreferencesTest
     scenes/PromoContentTest scenes/RosterCheckTest services/CrossPromotionIconTest
     services/CrossPromotionManagerTest services/JsonHelperTest)
-  set(drawing render/RenderSystemTest render/gl/GlComputeTest render/gl/GlRendererTest
+  set(drawing render/RenderSystemTest render/gl/GlComputeTest render/gl/GlComputeGrassPathsTest
+    render/gl/GlRendererTest
     render/gl/ScreenshotCommandTest render/gl/ShaderTest)
   foreach(t IN LISTS spawning drawing)
     list(FILTER sources EXCLUDE REGEX "/tests/${t}\\.cpp$")
