@@ -5,6 +5,7 @@
 #include "app/Session.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FrameSaves.h"
@@ -197,6 +198,9 @@ int RunHeadless(const Options& options) {
             });
         if (!finished)
             std::fprintf(stderr, "ringbrawl: a level made no progress and ended as a timeout\n");
+        // Everything the run stepped, menus and ads included: what "N times real time" is of.
+        std::fprintf(stderr, "ringbrawl: autoplay stepped %lld frames, %.2f game seconds\n",
+                     static_cast<long long>(engine::Time::frameCount), engine::Time::unscaledTime);
         if (!allSaved)
             return kUnsavedExit;
         return finished ? 0 : 1;
