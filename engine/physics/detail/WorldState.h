@@ -63,8 +63,18 @@ struct TriggerPair {
     }
 };
 
+// Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, zeroed when
+// the world is made (~2 ms of every start). A level has far fewer at once, and a full pool
+// just takes the next one from the heap.
+inline btDefaultCollisionConstructionInfo CollisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct WorldState {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{CollisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
