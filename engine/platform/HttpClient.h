@@ -1,9 +1,10 @@
 #pragma once
 // HTTP GET on libcurl's multi interface, stepped once per frame on the main thread: no worker
-// threads, and nothing blocks the frame. Only https is fetched from the network; a file:// URL
-// is read only when it lies under the folder set with SetFileRoot (the documents the game
-// ships). Redirects stay on https, TLS peers are always verified, and every transfer has a
-// time limit and a size cap.
+// threads, and nothing blocks the frame. Only https is fetched from the network (libcurl is
+// opened on the first such request); a file:// URL is read here, without libcurl, and only
+// when it lies under the folder set with SetFileRoot (the documents the game ships).
+// Redirects stay on https, TLS peers are always verified, and every transfer has a time limit
+// and a size cap.
 #include "engine/core/Engine.h"
 
 #include <cstddef>
@@ -84,12 +85,13 @@ public:
 
     ~HttpClient() override;
 
-    struct Transfer;  // one easy handle and what it has received
+    struct Transfer;  // one easy handle (or local file) and what it has received
 
 private:
     friend class HttpRequest;
     HttpClient();
-    std::string Refusal(const std::string& url) const;
+    /// Why `url` is not fetched, or empty; `file` is then the local file a file:// URL names.
+    std::string Refusal(const std::string& url, std::filesystem::path* file) const;
     void Cancel(uint64_t id);
     const Transfer* Find(uint64_t id) const;
 

@@ -3,6 +3,10 @@
 
 #include <gmock/gmock.h>
 
+#if !RB_CURL_LINKED
+#include <dlfcn.h>
+#endif
+
 #include <fstream>
 
 namespace {
@@ -32,6 +36,8 @@ protected:
         HttpClient::Get().SetTrustedCertificates(server.certificatePath());
         std::filesystem::create_directories(root());
         std::ofstream(root() / "ok.txt") << "local";
+        std::ofstream(root() / "big.txt") << std::string(1025, 'x');
+        std::filesystem::create_directories(root() / "sub");
         std::ofstream(dir.path() / "secret.txt") << "secret";
         std::filesystem::create_symlink(dir.path() / "secret.txt", root() / "link.txt");
         HttpClient::Get().SetFileRoot(root());
@@ -68,6 +74,11 @@ TEST_F(HttpClientTest, FetchesHttpsAndFilesUnderTheRootOnly) {
         {"ftp://127.0.0.1/doc", false, "only https"},
         {"no scheme at all", false, "not a URL"},
         {file + "/ok.txt", true, "local"},
+        {"file://localhost" + file.substr(7) + "/sub/../ok.txt", true, "local"},
+        {file + "/missing.txt", false, "No such file"},
+        {file + "/big.txt", false, "larger than 1024 bytes"},
+        {file + "/sub", false, "not a file"},
+        {file + "/ok.txt%00", false, "not a local file"},
         {file + "/../secret.txt", false, "only under"},
         {file + "/%2e%2e/secret.txt", false, "only under"},
         {file + "/link.txt", false, "only under"},
@@ -82,6 +93,31 @@ TEST_F(HttpClientTest, FetchesHttpsAndFilesUnderTheRootOnly) {
         else
             EXPECT_THAT(r.error(), testing::HasSubstr(c.expect));
     }
+}
+
+#if !RB_CURL_LINKED
+bool CurlLoaded() {
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+    if (lib)
+        dlclose(lib);
+    return lib != nullptr;
+}
+#endif
+
+TEST_F(HttpClientTest, AFileIsReadAtTheNextPollWithoutLibcurl) {
+#if !RB_CURL_LINKED
+    // libcurl is opened by the first https request only (an earlier test may have sent one).
+    const bool curlBefore = CurlLoaded();
+#endif
+    HttpRequest r = HttpClient::Get().Send(HttpClient::FileUrl(root()) + "/ok.txt");
+    EXPECT_FALSE(r.isDone());
+    EXPECT_EQ(HttpClient::Get().activeCount(), 1u);
+    HttpClient::Get().Poll();
+    ASSERT_TRUE(r.succeeded()) << r.error();
+    EXPECT_EQ(r.body(), "local");
+#if !RB_CURL_LINKED
+    EXPECT_EQ(CurlLoaded(), curlBefore);
+#endif
 }
 
 TEST_F(HttpClientTest, AServerOutsideTheTrustedCertificatesIsRefused) {
@@ -109,8 +145,16 @@ TEST(HttpClientResolve, RelativeReferencesReadAgainstTheBase) {
               "https://b.example/y.png");
     EXPECT_EQ(HttpClient::Resolve("file:///opt/assets/", "promo/games.json"),
               "file:///opt/assets/promo/games.json");
+    EXPECT_EQ(HttpClient::Resolve("https://a.example/promo/games.json", "../x.png?v=2#top"),
+              "https://a.example/x.png?v=2#top");
+    EXPECT_EQ(HttpClient::Resolve("https://a.example/promo/games.json", "/icons/my x.png"),
+              "https://a.example/icons/my%20x.png");
+    EXPECT_EQ(HttpClient::Resolve("https://a.example/promo/games.json", "//c.example/z.png"),
+              "https://c.example/z.png");
+    EXPECT_EQ(HttpClient::Resolve("https://a.example", "x.png"), "https://a.example/x.png");
     EXPECT_EQ(HttpClient::FileUrl("/opt/my assets"), "file:///opt/my%20assets");
     EXPECT_FALSE(HttpClient::Resolve("not a url", "x.png").has_value());
+    EXPECT_FALSE(HttpClient::Resolve("https://a.example/", "x\n.png\n").has_value());
 }
 
 }  // namespace
