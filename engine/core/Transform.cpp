@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -79,14 +80,38 @@ Transform* Transform::Find(const std::string& childName) const {
     return nullptr;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                  glm::scale(glm::mat4(1.0f), localScale);
-    return parent_ ? parent_->localToWorldMatrix() * m : m;
+namespace {
+uint64_t nextWorldVersion = 0;
+}  // namespace
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    // Reads far outnumber changes (every renderer, shot test and label reads its chain each
+    // frame): checking the chain costs a compare per level, making it a matrix product.
+    const glm::mat4* parentWorld = parent_ ? &parent_->localToWorldMatrix() : nullptr;
+    const uint64_t parentVersion = parent_ ? parent_->worldVersion_ : 0;
+    // Bitwise: the same bits give the same matrix, and -0 or NaN are made again.
+    if (worldVersion_ != 0 && madeUnder_ == parent_ && parentVersion_ == parentVersion &&
+        std::memcmp(&madeFrom_.position, &localPosition, sizeof localPosition) == 0 &&
+        std::memcmp(&madeFrom_.rotation, &localRotation, sizeof localRotation) == 0 &&
+        std::memcmp(&madeFrom_.scale, &localScale, sizeof localScale) == 0)
+        return world_;
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) *
+                        glm::mat4_cast(localRotation) * glm::scale(glm::mat4(1.0f), localScale);
+    world_ = parentWorld ? *parentWorld * m : m;
+    madeFrom_ = {localPosition, localRotation, localScale};
+    madeUnder_ = parent_;
+    parentVersion_ = parentVersion;
+    worldVersion_ = ++nextWorldVersion;
+    return world_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    const glm::mat4& world = localToWorldMatrix();
+    if (inverseVersion_ != worldVersion_) {
+        inverse_ = glm::inverse(world);
+        inverseVersion_ = worldVersion_;
+    }
+    return inverse_;
 }
 
 glm::vec3 Transform::position() const {

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,16 @@ public:
     glm::vec3 right() const;
     glm::vec3 up() const;
 
-    glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const;
+    /// Kept from the last read and made again only when this transform's local pose or an
+    /// ancestor's has changed since (the local fields are compared, so plain writes count).
+    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& worldToLocalMatrix() const;
+    /// Moves whenever localToWorldMatrix() would give another matrix: a key for caches of
+    /// what depends on the world pose.
+    uint64_t worldVersion() const {
+        localToWorldMatrix();
+        return worldVersion_;
+    }
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const;
@@ -63,6 +72,22 @@ private:
     SceneObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    // The world matrix and what it was made from: the local pose, and the parent and the
+    // version of its matrix. Versions come from one process-wide count, so a new parent never
+    // repeats an old one's.
+    struct LocalPose {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    mutable LocalPose madeFrom_{};
+    mutable const Transform* madeUnder_ = nullptr;
+    mutable uint64_t parentVersion_ = 0;
+    mutable uint64_t worldVersion_ = 0;  // 0: not made yet
+    mutable uint64_t inverseVersion_ = 0;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverse_{1.0f};
 };
 
 /// Euler angles in degrees, applied z, then x, then y (the phone engine's order).

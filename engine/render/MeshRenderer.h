@@ -32,8 +32,19 @@ public:
 
     MeshShape mesh;
 
-    /// World matrix of the shape.
-    glm::mat4 worldMatrix() const;
+    /// World matrix of the shape, made again only when the transform or `mesh` has changed.
+    const glm::mat4& worldMatrix() const;
+    /// Moves whenever worldMatrix() would give another matrix.
+    uint64_t worldVersion() const {
+        worldMatrix();
+        return version_;
+    }
+
+private:
+    mutable MeshShape madeFrom_{};
+    mutable uint64_t madeAt_ = 0;  // the transform's world version
+    mutable uint64_t version_ = 0;
+    mutable glm::mat4 world_{1.0f};
 };
 
 }  // namespace engine

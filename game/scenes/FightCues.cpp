@@ -261,11 +261,18 @@ bool ClearShot::Blocks(const engine::MeshRenderer& r, glm::vec3 from, glm::vec3 
 
 bool ClearShot::BlocksAny(const engine::MeshRenderer& r, glm::vec3 from,
                           const std::vector<glm::vec3>& to, float margin) {
+    Shape shape;
+    Prepare(r, margin, shape);
+    return BlocksAny(shape, from, to);
+}
+
+void ClearShot::Prepare(const engine::MeshRenderer& r, float margin, Shape& shape) {
     // In the shape's own space every primitive fits in a box: the unit cube, or two tall
-    // for the capsule and the cylinder (a plane is 10 x 10, a quad has no depth). The
-    // shape's matrices are made once for all the segments (a frame tests every prop
-    // against two points of each fighter framed).
-    const glm::mat4 world = r.worldMatrix();
+    // for the capsule and the cylinder (a plane is 10 x 10, a quad has no depth).
+    shape.world = r.worldMatrix();
+    shape.version = r.worldVersion();
+    shape.inverted = false;
+    const glm::mat4& world = shape.world;
     glm::vec3 half{0.5f};
     switch (r.mesh.primitive) {
         case engine::MeshPrimitive::Capsule:
@@ -278,14 +285,21 @@ bool ClearShot::BlocksAny(const engine::MeshRenderer& r, glm::vec3 from,
         default:
             break;
     }
-    float reach = 0.0f;  // a ball about the shape's centre holding the grown box
+    float reach = 0.0f;
     for (int k = 0; k < 3; ++k) {
         const float axis = glm::length(glm::vec3(world[k]));
         half[k] += margin / std::max(axis, 1e-4f);
         reach += axis * half[k];
     }
+    shape.half = half;
+    shape.reach = reach;
+    shape.centre = glm::vec3(world[3]);
+}
+
+bool ClearShot::BlocksAny(Shape& shape, glm::vec3 from, const std::vector<glm::vec3>& to) {
     // Most props stand far from every line of sight: the ball tells so without the inverse.
-    const glm::vec3 centre{world[3]};
+    const glm::vec3 centre = shape.centre;
+    const float reach = shape.reach;
     auto near = [&](glm::vec3 end) {
         const glm::vec3 d = end - from;
         const float t =
@@ -294,7 +308,12 @@ bool ClearShot::BlocksAny(const engine::MeshRenderer& r, glm::vec3 from,
     };
     if (std::none_of(to.begin(), to.end(), near))
         return false;
-    const glm::mat4 inv = glm::inverse(world);
+    if (!shape.inverted) {
+        shape.inverse = glm::inverse(shape.world);
+        shape.inverted = true;
+    }
+    const glm::mat4& inv = shape.inverse;
+    const glm::vec3 half = shape.half;
     const glm::vec3 a = glm::vec3(inv * glm::vec4(from, 1.0f));
     // Slabs: the part of the segment (0..1) inside each pair of faces.
     auto through = [&](glm::vec3 end) {
@@ -342,9 +361,29 @@ void ClearShot::LateUpdate() {
                     aims.push_back(p + glm::vec3{0.0f, 0.4f, 0.0f});
                     aims.push_back(p + glm::vec3{0.0f, 1.3f, 0.0f});
                 }
-        for (engine::MeshRenderer* r : props_)
-            if (r->isActiveAndEnabled() && BlocksAny(*r, eye, aims, kMargin))
+        // Every segment lies in the box around the eye and the aims: a prop whose ball
+        // stays clear of that box, with room to spare for rounding, blocks none of them.
+        glm::vec3 lo = eye;
+        glm::vec3 hi = eye;
+        for (const glm::vec3& p : aims) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        shapes_.resize(props_.size());
+        for (size_t i = 0; i < props_.size(); ++i) {
+            engine::MeshRenderer* r = props_[i];
+            if (!r->isActiveAndEnabled())
+                continue;
+            Shape& shape = shapes_[i];
+            if (shape.version == 0 || shape.version != r->worldVersion())
+                Prepare(*r, kMargin, shape);
+            const glm::vec3 gap = glm::max(glm::max(lo - shape.centre, shape.centre - hi), 0.0f);
+            const float clear = shape.reach * 1.01f + 1e-3f;
+            if (glm::dot(gap, gap) > clear * clear)
+                continue;
+            if (BlocksAny(shape, eye, aims))
                 blocking.push_back(r);
+        }
     }
     for (engine::MeshRenderer* r : blocking)
         if (std::none_of(faded_.begin(), faded_.end(),

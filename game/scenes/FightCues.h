@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -135,9 +136,22 @@ public:
     const std::vector<Faded>& faded() const { return faded_; }
 
 private:
+    /// A prop's grown box, kept while its world matrix stays the same.
+    struct Shape {
+        uint64_t version = 0;  // the renderer's world version it was made from
+        glm::mat4 world{1.0f};
+        glm::vec3 half{0.5f};
+        glm::vec3 centre{0.0f};
+        float reach = 0.0f;  // a ball about the centre holding the grown box
+        bool inverted = false;
+        glm::mat4 inverse{1.0f};
+    };
+    static void Prepare(const engine::MeshRenderer& r, float margin, Shape& shape);
+    static bool BlocksAny(Shape& shape, glm::vec3 from, const std::vector<glm::vec3>& to);
     bool Active() const;
     const engine::Camera* camera_ = nullptr;
     std::vector<engine::MeshRenderer*> props_;
+    std::vector<Shape> shapes_;  // one per prop
     std::vector<const engine::CameraTargetGroup*> groups_;
     std::vector<const engine::SceneObject*> cameras_;
     std::vector<Faded> faded_;

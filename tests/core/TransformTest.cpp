@@ -4,6 +4,10 @@
 #include "engine/core/Scene.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -69,6 +73,75 @@ TEST_F(TransformTree, ChildrenFollowTheirParentsPoseAndKeepTheirsWhenMoved) {
     child.transform().SetPosition({0, 0, 0});
     child.transform().LookAt({0, 0, -5});
     ExpectNear(child.transform().forward(), {0, 0, -1});
+}
+
+// The world matrix made from scratch, the way it was before matrices were kept.
+glm::mat4 Fresh(const engine::Transform& t) {
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition) *
+                        glm::mat4_cast(t.localRotation) * glm::scale(glm::mat4(1.0f), t.localScale);
+    return t.parent() ? Fresh(*t.parent()) * m : m;
+}
+
+TEST_F(TransformTree, KeptWorldMatricesFollowEveryChangeAboveThem) {
+    engine::Scene& s = LoadScene([](engine::Scene&) {});
+    auto& root = s.CreateObject("root");
+    auto& mid = root.CreateChild("mid");
+    auto& leaf = mid.CreateChild("leaf");
+    auto& other = s.CreateObject("other");
+    other.transform().localPosition = {0, 3, 0};
+    mid.transform().localPosition = {1, 0, 0};
+    leaf.transform().localPosition = {0, 0, 2};
+    engine::SceneObject* late = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"read twice", [] {}},
+        {"root moves", [&] { root.transform().localPosition.x += 4.0f; }},
+        {"root turns",
+         [&] {
+             root.transform().Rotate({0, 30, 0});
+         }},
+        {"mid grows",
+         [&] {
+             mid.transform().localScale = {2, 1, 2};
+         }},
+        {"leaf set in world",
+         [&] {
+             leaf.transform().SetPosition({5, 5, 5});
+         }},
+        {"a child added", [&] { late = &leaf.CreateChild("late"); }},
+        {"mid re-parented, world kept", [&] { mid.transform().SetParent(&other.transform()); }},
+        {"mid re-parented, local kept",
+         [&] { mid.transform().SetParent(&root.transform(), false); }},
+        {"mid made a root", [&] { mid.transform().SetParent(nullptr); }},
+        {"new parent moves", [&] { other.transform().localPosition.z = -1.0f; }},
+        {"back under a moved parent",
+         [&] {
+             mid.transform().SetParent(&other.transform(), false);
+             other.transform().localRotation = engine::EulerToQuat({10, 20, 30});
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const uint64_t before = leaf.transform().worldVersion();
+        const glm::mat4 was = leaf.transform().localToWorldMatrix();
+        step.change();
+        for (engine::SceneObject* o : {&root, &mid, &leaf, &other, late}) {
+            if (!o)
+                continue;
+            SCOPED_TRACE(o->name);
+            // Bit for bit: the kept matrix must be the one made from scratch.
+            const glm::mat4 fresh = Fresh(o->transform());
+            EXPECT_EQ(std::memcmp(&o->transform().localToWorldMatrix(), &fresh, sizeof fresh), 0);
+            const glm::mat4 inverse = glm::inverse(fresh);
+            EXPECT_EQ(std::memcmp(&o->transform().worldToLocalMatrix(), &inverse, sizeof inverse),
+                      0);
+        }
+        const bool changed = std::memcmp(&was, &leaf.transform().localToWorldMatrix(), 64) != 0;
+        EXPECT_EQ(leaf.transform().worldVersion() != before, changed);
+    }
 }
 
 }  // namespace
