@@ -46,6 +46,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    ++hierarchyVersion_;
     Engine::Get().Register(raw);
     // The caller gets `raw` back: a Destroy asked for in Awake/OnEnable must not free it first.
     Engine::DeferScope defer;
@@ -106,6 +107,7 @@ void SceneObject::SetParentObject(SceneObject* parent, bool worldPositionStays) 
               "re-parenting under a descendant");
     if (parentObject() == parent)
         return;
+    ++hierarchyVersion_;
     const glm::vec3 worldPos = transform_.position();
     const glm::quat worldRot = transform_.rotation();
     const glm::vec3 worldScale = transform_.lossyScale();
@@ -189,8 +191,10 @@ void SceneObject::DestroyComponentNow(Component* c) {
     TearDown(c);
     auto it = std::find_if(components_.begin(), components_.end(),
                            [c](const auto& p) { return p.get() == c; });
-    if (it != components_.end())
+    if (it != components_.end()) {
         components_.erase(it);
+        ++hierarchyVersion_;
+    }
 }
 
 SceneObject* SceneObject::FindInChildren(const std::string& objectName) {

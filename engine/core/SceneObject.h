@@ -94,6 +94,9 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     SceneObject* parentObject() const;
+    /// Moves whenever any object changes parent or gains or loses a component: what was
+    /// looked up along a chain of parents holds while it stays.
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
     const std::vector<std::unique_ptr<SceneObject>>& childObjects() const { return children_; }
     /// Depth-first search of the subtree (this object included) by name.
     SceneObject* FindInChildren(const std::string& objectName);
@@ -132,6 +135,7 @@ private:
     void RunDestroyCallbacks();
     bool ParentChainActive() const;
 
+    static inline uint64_t hierarchyVersion_ = 0;
     Scene* scene_;
     Transform transform_;
     bool activeSelf_ = true;

@@ -72,9 +72,28 @@ glm::mat4 Camera::projectionMatrix() const {
     return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
 }
 
+const Camera::Projection& Camera::projection() const {
+    Projection& p = projection_;
+    const uint64_t version = transform().worldVersion();
+    const float a = aspect();
+    if (p.version == version && p.fieldOfView == fieldOfView && p.aspect == a &&
+        p.nearClip == nearClipPlane && p.farClip == farClipPlane)
+        return p;
+    p.version = version;
+    p.fieldOfView = fieldOfView;
+    p.aspect = a;
+    p.nearClip = nearClipPlane;
+    p.farClip = farClipPlane;
+    p.viewProjection = projectionMatrix() * viewMatrix();
+    p.position = position();
+    p.forward = forward();
+    return p;
+}
+
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
-    const glm::vec4 clip = projectionMatrix() * viewMatrix() * glm::vec4(world, 1.0f);
-    const float depth = glm::dot(world - position(), forward());
+    const Projection& p = projection();
+    const glm::vec4 clip = p.viewProjection * glm::vec4(world, 1.0f);
+    const float depth = glm::dot(world - p.position, p.forward);
     if (std::abs(clip.w) < 1e-6f)
         return {0.5f, 0.5f, depth};
     const glm::vec3 ndc = glm::vec3(clip) / clip.w;

@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 namespace engine {
 
 class Camera : public Component {
@@ -41,6 +43,19 @@ public:
     /// Left-handed view and projection (depth -1..1), as the GL backend expects.
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix() const;
+
+private:
+    // What WorldToViewportPoint needs, kept while the pose and the lens stay: labels and bars
+    // pinned to the world project many points a frame.
+    struct Projection {
+        uint64_t version = 0;  // the transform's world version; 0: not made yet
+        float fieldOfView = 0.0f, aspect = 0.0f, nearClip = 0.0f, farClip = 0.0f;
+        glm::mat4 viewProjection{1.0f};
+        glm::vec3 position{0.0f};
+        glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    };
+    const Projection& projection() const;
+    mutable Projection projection_;
 };
 
 }  // namespace engine

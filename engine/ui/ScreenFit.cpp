@@ -5,21 +5,23 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+
 namespace engine::ui {
 
-namespace {
-bool InsideSafeArea(const SceneObject& obj) {
-    for (const SceneObject* o = obj.parentObject(); o; o = o->parentObject())
-        if (const SafeArea* s = o->GetComponent<SafeArea>(); s && !s->bleed)
-            return true;
-    return false;
-}
-}  // namespace
-
 void SafeArea::Apply() {
-    const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
-    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-    const bool enclosed = InsideSafeArea(gameObject());
+    if (lookedUpAt_ != SceneObject::hierarchyVersion()) {
+        canvas_ = gameObject().GetComponentInParent<Canvas>();
+        enclosing_.clear();
+        for (const SceneObject* o = gameObject().parentObject(); o; o = o->parentObject())
+            if (const SafeArea* s = o->GetComponent<SafeArea>())
+                enclosing_.push_back(s);
+        lookedUpAt_ = SceneObject::hierarchyVersion();
+    }
+    const float scale = canvas_ ? canvas_->scaleFactor() : 1.0f;
+    // Unless an enclosing element has kept its content safe already.
+    const bool enclosed = std::any_of(enclosing_.begin(), enclosing_.end(),
+                                      [](const SafeArea* s) { return !s->bleed; });
     glm::vec4 inset{0.0f};
     if (enclosed == bleed)
         inset = Screen::safeInsets / (scale > 0.0f ? scale : 1.0f) + Screen::adInsets;

@@ -5,7 +5,12 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
+#include <vector>
+
 namespace engine::ui {
+
+class Canvas;
 
 /// Stretches its element over the parent less the screen's safe insets (in canvas units),
 /// unless an enclosing element has done so already. `bleed` does the opposite: inside a safe
@@ -16,6 +21,12 @@ public:
     void Awake() override { Apply(); }
     void LateUpdate() override { Apply(); }
     void Apply();
+
+private:
+    // Found along the parents once, and again when the hierarchy changes.
+    uint64_t lookedUpAt_ = ~uint64_t{0};
+    const Canvas* canvas_ = nullptr;
+    std::vector<const SafeArea*> enclosing_;  // each ancestor's own
 };
 
 /// Holds its element at `landscape` on a wide screen and at `portrait` on a tall one; with

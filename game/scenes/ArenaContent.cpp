@@ -535,6 +535,7 @@ void WorldLabelPins::Start() {
 }
 
 void WorldLabelPins::LateUpdate() {
+    const glm::vec3 cameraUp = camera_ ? camera_->up() : glm::vec3{0.0f, 1.0f, 0.0f};
     for (const Pin& pin : pins_) {
         bool show = camera_ && canvas_ && pin.world->gameObject().activeInHierarchy() &&
                     !pin.world->text.empty();
@@ -543,7 +544,7 @@ void WorldLabelPins::LateUpdate() {
             const glm::vec3 v = camera_->WorldToViewportPoint(at);
             // The glyph height in the world, measured on screen along the camera's up.
             const float tall = pin.world->fontSize * pin.world->transform().lossyScale().y;
-            const glm::vec3 top = camera_->WorldToViewportPoint(at + camera_->up() * tall);
+            const glm::vec3 top = camera_->WorldToViewportPoint(at + cameraUp * tall);
             const float px = (top.y - v.y) * canvas_->size().y;
             show = v.z > camera_->nearClipPlane && v.x > -0.1f && v.x < 1.1f && v.y > -0.1f &&
                    v.y < 1.1f && px > 8.0f;

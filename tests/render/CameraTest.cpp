@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using engine::CameraTargetGroup;
@@ -170,6 +172,41 @@ TEST_F(CameraTest, ViewportPointsFollowTheScreenAxes) {
         EXPECT_NEAR(glm::distance(back, c.world), 0.0f, 1e-3f);
     }
     EXPECT_EQ(engine::Camera::main(), camera);
+
+    // The projection is kept between calls: it must follow the camera's parent, its lens
+    // and the screen. A point seen before each change is seen elsewhere after it.
+    const glm::vec2 screen = engine::Screen::size;
+    engine::SceneObject& rig = engine::CreateObject("Rig");
+    camera->transform().SetParent(&rig.transform());
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"rig moves", [&] { rig.transform().localPosition.x = 1.0f; }},
+        {"rig turns",
+         [&] {
+             rig.transform().Rotate({0, 5, 0});
+         }},
+        {"lens widens", [&] { camera->fieldOfView = 90.0f; }},
+        {"screen turns upright",
+         [&] {
+             engine::Screen::size = {engine::Screen::size.y, engine::Screen::size.x};
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const glm::vec3 before = camera->WorldToViewportPoint({1, 0, 10});
+        c.change();
+        const glm::mat4 fresh = camera->projectionMatrix() * camera->viewMatrix();
+        const glm::vec4 clip = fresh * glm::vec4(1, 0, 10, 1);
+        const glm::vec3 now = camera->WorldToViewportPoint({1, 0, 10});
+        EXPECT_NE(now, before);
+        EXPECT_FLOAT_EQ(now.x, clip.x / clip.w * 0.5f + 0.5f);
+        EXPECT_FLOAT_EQ(now.y, clip.y / clip.w * 0.5f + 0.5f);
+        EXPECT_FLOAT_EQ(now.z,
+                        glm::dot(glm::vec3(1, 0, 10) - camera->position(), camera->forward()));
+    }
+    engine::Screen::size = screen;
 }
 
 TEST_F(CameraTest, AnImpulseShakesTheLiveCameraByItsGainThenSettles) {

@@ -80,6 +80,26 @@ TEST_F(UiKit, CanvasScalesToTheShorterSideAndSafeAreasKeepOutOfTheInsets) {
     ExpectRect(RectOf(safe).worldRect(), {10, 60}, {1060, 2290});
     ExpectRect(RectOf(inner).worldRect(), {10, 60}, {1060, 2290});
     ExpectRect(RectOf(back).worldRect(), {0, 0}, {1080, 2400});
+
+    // What encloses an element is looked up again when it moves: out of the safe element it
+    // keeps out of the insets itself, and a bleed outside any safe element has nothing to undo.
+    inner.transform().SetParent(&canvas->transform(), false);
+    back.transform().SetParent(&canvas->transform(), false);
+    Screen::safeInsets = {30, 60, 20, 110};  // and the insets are read each frame
+    Frames(1);
+    ExpectRect(RectOf(safe).worldRect(), {30, 60}, {1060, 2290});
+    ExpectRect(RectOf(inner).worldRect(), {30, 60}, {1060, 2290});
+    ExpectRect(RectOf(back).worldRect(), {0, 0}, {1080, 2400});
+    // Under an element that gains a safe area, it is enclosed from then on.
+    SceneObject& later = CreateElement(*canvas, "later");
+    inner.transform().SetParent(&later.transform(), false);
+    Frames(1);
+    later.AddComponent<SafeArea>();
+    Frames(1);
+    ExpectRect(RectOf(inner).worldRect(), {30, 60}, {1060, 2290});
+    later.GetComponent<SafeArea>()->bleed = true;  // now inner keeps out of them itself
+    Frames(1);
+    ExpectRect(RectOf(inner).worldRect(), {30, 60}, {1060, 2290});
     Screen::safeInsets = glm::vec4{0.0f};
 }
 
