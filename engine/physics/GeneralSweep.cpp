@@ -18,14 +18,10 @@ struct FirstHit : btCollisionWorld::ClosestConvexResultCallback {
     using ClosestConvexResultCallback::ClosestConvexResultCallback;
 };
 
-}  // namespace
-
-CapsuleSweep GeneralSweepUprightCapsule(const glm::vec3& o, const glm::vec3& d, float radius,
-                                        float halfHeight, float maxT, const CastShape& s) {
-    if (!(maxT > 0.0f))
-        return {};
+// The library's shape for a cast shape, and where it stands.
+std::unique_ptr<btCollisionShape> MakeShape(const CastShape& s, btTransform& place) {
     std::unique_ptr<btCollisionShape> shape;
-    btTransform place = btTransform::getIdentity();
+    place = btTransform::getIdentity();
     place.setOrigin(ToBt(s.center));
     switch (s.kind) {
         case CastShape::Kind::Sphere:
@@ -51,6 +47,17 @@ CapsuleSweep GeneralSweepUprightCapsule(const glm::vec3& o, const glm::vec3& d, 
             break;
         }
     }
+    return shape;
+}
+
+}  // namespace
+
+CapsuleSweep GeneralSweepUprightCapsule(const glm::vec3& o, const glm::vec3& d, float radius,
+                                        float halfHeight, float maxT, const CastShape& s) {
+    if (!(maxT > 0.0f))
+        return {};
+    btTransform place;
+    const std::unique_ptr<btCollisionShape> shape = MakeShape(s, place);
     btCollisionObject object;
     object.setCollisionShape(shape.get());
     object.setWorldTransform(place);
@@ -65,6 +72,24 @@ CapsuleSweep GeneralSweepUprightCapsule(const glm::vec3& o, const glm::vec3& d, 
     return {CapsuleSweep::Result::Hit,
             {hit.m_closestHitFraction * maxT, ToGlm(hit.m_hitPointWorld),
              glm::length(n) > 1e-6f ? glm::normalize(n) : -d}};
+}
+
+bool GeneralShapesOverlap(const CastShape& a, const CastShape& b) {
+    static btDefaultCollisionConfiguration config;
+    static btCollisionDispatcher dispatcher(&config);
+    static btDbvtBroadphase broadphase;
+    static btCollisionWorld world(&dispatcher, &broadphase, &config);
+    btTransform placeA, placeB;
+    const std::unique_ptr<btCollisionShape> shapeA = MakeShape(a, placeA);
+    const std::unique_ptr<btCollisionShape> shapeB = MakeShape(b, placeB);
+    btCollisionObject objectA, objectB;
+    objectA.setCollisionShape(shapeA.get());
+    objectA.setWorldTransform(placeA);
+    objectB.setCollisionShape(shapeB.get());
+    objectB.setWorldTransform(placeB);
+    detail::OverlapResult result;
+    world.contactPairTest(&objectA, &objectB, result);
+    return result.overlapping;
 }
 
 }  // namespace engine

@@ -10,4 +10,8 @@ namespace engine {
 CapsuleSweep GeneralSweepUprightCapsule(const glm::vec3& o, const glm::vec3& d, float radius,
                                         float halfHeight, float maxT, const CastShape& shape);
 
+/// Whether the shapes overlap by the library's own contact test (GJK and EPA); the tests
+/// hold the trigger volumes' closed form to it.
+bool GeneralShapesOverlap(const CastShape& a, const CastShape& b);
+
 }  // namespace engine

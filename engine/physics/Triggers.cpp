@@ -1,13 +1,15 @@
 // Trigger volumes: after each fixed step, who is inside each trigger, and the enter and
 // stay reports to both sides.
 #include "engine/core/SceneObject.h"
-#include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/ShapeOverlap.h"
 #include "engine/physics/detail/WorldState.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -15,37 +17,30 @@ using namespace detail;
 
 namespace {
 
-struct TriggerCallback : btCollisionWorld::ContactResultCallback {
-    TriggerCallback(const btCollisionObject* t, bool moving, uint32_t m)
-        : trigger(t), triggerMoves(moving), mask(m) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const Collider* c = ColliderOf(obj);
-        if (!c || c->isTrigger || !c->isLive())
-            return false;
-        if (!LayerMask{mask}.Contains(c->gameObject().layer))
-            return false;
-        // Two pieces of static geometry never report to each other.
-        const bool otherMoves =
-            c->attachedRigidbody() != nullptr || dynamic_cast<const CharacterMover*>(c) != nullptr;
-        return triggerMoves || otherMoves;
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper* w1, int, int) override {
-        if (cp.getDistance() >= 0.0f)
-            return 0;
-        const btCollisionObject* other = w0->getCollisionObject() == trigger
-                                             ? w1->getCollisionObject()
-                                             : w0->getCollisionObject();
-        if (std::find(found.begin(), found.end(), other) == found.end())
-            found.push_back(other);
-        return 0;
-    }
-    const btCollisionObject* trigger;
-    bool triggerMoves;
-    uint32_t mask;
-    std::vector<const btCollisionObject*> found;
-};
+// What a trigger reports: a live solid collider on a layer it collides with, and two pieces
+// of static geometry never to each other.
+bool Reportable(const btCollisionObject* obj, bool triggerMoves, LayerMask mask) {
+    const Collider* c = ColliderOf(obj);
+    if (!c || c->isTrigger || !c->isLive() || !mask.Contains(c->gameObject().layer))
+        return false;
+    return triggerMoves || c->attachedRigidbody() != nullptr || c->isMover();
+}
+
+// The shape as the narrow phase sees it: a box's edges rounded by its margin.
+std::optional<CastShape> ContactShapeOf(const btCollisionObject& obj) {
+    std::optional<CastShape> s = CastShapeOf(obj);
+    if (s && s->kind == CastShape::Kind::Box)
+        s->margin = obj.getCollisionShape()->getMargin();
+    return s;
+}
+
+bool LeafMeets(const btCollisionObject* obj, const btVector3& min, const btVector3& max) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(obj->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf)
+        return false;
+    const btDbvtVolume& v = proxy->leaf->volume;
+    return TestAabbAgainstAabb2(v.Mins(), v.Maxs(), min, max);
+}
 
 }  // namespace
 
@@ -53,42 +48,62 @@ void PhysicsWorld::RunTriggers() {
     WorldState& w = *w_;
     if (w.triggers.empty() && w.pairs.empty())
         return;
-    // A still trigger reports only what moves (bodies, movers), and only what its box meets:
-    // one whose box meets no moving thing's box skips the contact test (a column of floor
-    // triggers about a flying body would otherwise query the broadphase every step).
-    struct Box {
+    // What a trigger meets is what the broadphase's bounds of it hold (as a contact test
+    // would find them), then the shapes' own overlap in closed form. A still trigger reports
+    // only what moves (bodies, movers), and only once its box meets a moving thing's box.
+    struct Moving {
+        const btCollisionObject* object;
         btVector3 min, max;
     };
-    std::vector<Box> moving;
-    moving.reserve(w.bodies.size() + 16);
+    thread_local std::vector<Moving> moving;
+    moving.clear();
     for (BodyState* b : w.bodies)
         if (const btBroadphaseProxy* h = b->body->getBroadphaseHandle())
-            moving.push_back({h->m_aabbMin, h->m_aabbMax});
+            moving.push_back({b->body.get(), h->m_aabbMin, h->m_aabbMax});
     for (ColliderState* s : w.staticObjects)
         if (s->object && s->owner->isMover())
             if (const btBroadphaseProxy* h = s->object->getBroadphaseHandle())
-                moving.push_back({h->m_aabbMin, h->m_aabbMax});
-    auto meetsMoving = [&](const btCollisionObject* obj) {
-        btVector3 min, max;
-        obj->getCollisionShape()->getAabb(obj->getWorldTransform(), min, max);
-        return std::any_of(moving.begin(), moving.end(), [&](const Box& m) {
-            return TestAabbAgainstAabb2(min, max, m.min, m.max);
-        });
-    };
+                moving.push_back({s->object.get(), h->m_aabbMin, h->m_aabbMax});
+    thread_local std::vector<const btCollisionObject*> candidates;
     std::vector<TriggerPair> current;
     for (ColliderState* t : w.triggers) {
         btCollisionObject* obj =
             t->body ? static_cast<btCollisionObject*>(t->body->worldState()->body.get())
                     : t->object.get();
-        if (!t->body && !meetsMoving(obj))
-            continue;
-        const int layer = t->owner->gameObject().layer;
-        TriggerCallback cb(obj, t->body != nullptr, CollisionMask(layer).value);
-        w.world.contactTest(obj, cb);
-        for (const btCollisionObject* o : cb.found) {
+        btVector3 min, max;
+        obj->getCollisionShape()->getAabb(obj->getWorldTransform(), min, max);
+        candidates.clear();
+        if (t->body) {
+            ObjectsInBox(w, ToGlm(min), ToGlm(max), candidates);
+        } else {
+            if (std::none_of(moving.begin(), moving.end(), [&](const Moving& m) {
+                    return TestAabbAgainstAabb2(min, max, m.min, m.max);
+                }))
+                continue;
+            for (const Moving& m : moving)
+                if (LeafMeets(m.object, min, max))
+                    candidates.push_back(m.object);
+        }
+        const LayerMask mask = CollisionMask(t->owner->gameObject().layer);
+        const std::optional<CastShape> shape = ContactShapeOf(*obj);
+        for (const btCollisionObject* o : candidates) {
+            if (o == obj || !Reportable(o, t->body != nullptr, mask))
+                continue;
             Collider* other = ColliderOf(o);
-            if (other && other->worldState() && &other->gameObject() != &t->owner->gameObject())
-                current.push_back({t->id, other->worldState()->id, t->owner, other});
+            if (!other->worldState() || &other->gameObject() == &t->owner->gameObject())
+                continue;
+            const std::optional<CastShape> otherShape = ContactShapeOf(*o);
+            const Overlap overlap =
+                shape && otherShape ? ShapesOverlap(*shape, *otherShape) : Overlap::Unsure;
+            if (overlap == Overlap::Apart)
+                continue;
+            if (overlap == Overlap::Unsure) {
+                OverlapResult contact;
+                w.world.contactPairTest(obj, const_cast<btCollisionObject*>(o), contact);
+                if (!contact.overlapping)
+                    continue;
+            }
+            current.push_back({t->id, other->worldState()->id, t->owner, other});
         }
     }
     std::sort(current.begin(), current.end());

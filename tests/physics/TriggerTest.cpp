@@ -1,5 +1,8 @@
 #include "physics/PhysicsFixture.h"
 
+#include <glm/gtx/quaternion.hpp>
+
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,77 @@ TEST_F(TriggerTest, AListenerMayDestroyWhatItTouches) {
     Steps(3);
     EXPECT_EQ(destroyer->calls, 3);
     EXPECT_EQ(world().objectCount(), 1);
+}
+
+TEST_F(TriggerTest, ReportsWhatItsShapeMeetsOnATableOfPlacements) {
+    // A 3 x 1 x 3 volume on the floor (its edges rounded by a 0.04 margin, as the narrow
+    // phase sees every box) and still bodies about it: inside, across a face, an edge of a
+    // turned box in, a sphere just clear of the rounded corner.
+    auto& volume = Box("Volume", {0, 0.5f, 0}, {3, 1, 3});
+    volume.isTrigger = true;
+    auto* log = volume.gameObject().AddComponent<TriggerLog>();
+    struct Case {
+        const char* name;
+        engine::ShapeKind kind;
+        glm::vec3 at;
+        glm::quat turn;
+        glm::vec3 size;  // box: size; sphere: (radius); capsule: (radius, height)
+        bool inside;
+    };
+    const glm::vec3 limb = glm::normalize(glm::vec3(-0.0434f, 0.6264f, 0.7783f));
+    // 0.155 out along the diagonal from the rounded corner's centre: within 0.1 of the sharp
+    // corner (0.069 out), not of the rounded one (0.04 out).
+    const glm::vec3 corner =
+        glm::vec3(1.46f, 0.96f, 1.46f) + glm::normalize(glm::vec3(1.0f)) * 0.155f;
+    const Case cases[] = {
+        // A limb lying wholly inside.
+        {"Limb",
+         engine::ShapeKind::Capsule,
+         {-0.0525f, 0.5108f, -0.0349f},
+         glm::rotation(glm::vec3(0, 1, 0), limb),
+         {0.084f, 0.42f, 0},
+         true},
+        {"Across", engine::ShapeKind::Sphere, {1.6f, 0.5f, 0}, {1, 0, 0, 0}, {0.2f, 0, 0}, true},
+        {"Clear", engine::ShapeKind::Sphere, {1.75f, 0.5f, 0}, {1, 0, 0, 0}, {0.2f, 0, 0}, false},
+        // Within a sharp corner's reach, not the rounded one's.
+        {"Corner", engine::ShapeKind::Sphere, corner, {1, 0, 0, 0}, {0.1f, 0, 0}, false},
+        {"EdgeIn",
+         engine::ShapeKind::Box,
+         {1.5f + 0.2f * glm::sqrt(2.0f) - 0.05f, 0.5f, 0},
+         glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)),
+         glm::vec3(0.4f),
+         true},
+        {"EndIn",
+         engine::ShapeKind::Capsule,
+         {1.95f, 0.5f, 0},
+         glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)),
+         {0.1f, 1.0f, 0},
+         true},
+    };
+    std::vector<TriggerLog*> logs;
+    for (const Case& c : cases) {
+        auto& o = Object(c.name, c.at);
+        o.transform().SetRotation(c.turn);
+        if (c.kind == engine::ShapeKind::Box) {
+            o.AddComponent<engine::BoxCollider>()->size = c.size;
+        } else if (c.kind == engine::ShapeKind::Sphere) {
+            o.AddComponent<engine::SphereCollider>()->radius = c.size.x;
+        } else {
+            auto* capsule = o.AddComponent<engine::CapsuleCollider>();
+            capsule->radius = c.size.x;
+            capsule->height = c.size.y;
+        }
+        o.AddComponent<engine::RigidBody>()->SetKinematic(true);
+        logs.push_back(o.AddComponent<TriggerLog>());
+    }
+    Steps(2);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string name = cases[i].name;
+        EXPECT_EQ(log->Count("enter " + name), cases[i].inside ? 1 : 0);
+        EXPECT_EQ(log->Count("stay " + name), cases[i].inside ? 1 : 0);
+        EXPECT_EQ(logs[i]->Count("enter Volume"), cases[i].inside ? 1 : 0);
+    }
 }
 
 }  // namespace

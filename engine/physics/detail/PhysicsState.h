@@ -42,6 +42,16 @@ Pose WorldPose(const Transform& t);
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
+/// Whether a contact test found the shapes overlapping (touching does not count).
+struct OverlapResult : btCollisionWorld::ContactResultCallback {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        overlapping = overlapping || cp.getDistance() < 0.0f;
+        return 0;
+    }
+    bool overlapping = false;
+};
+
 struct ShapeKey {
     ShapeKind kind = ShapeKind::Box;
     glm::vec4 dims{0.0f};
