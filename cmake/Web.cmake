@@ -36,8 +36,6 @@ ringbrawl_web_library(PkgConfig::SDL2 INCLUDE ${W}/include/SDL2 LINK ${W}/lib/li
 ringbrawl_web_library(PkgConfig::SDL2_MIXER INCLUDE ${W}/include/SDL2 LINK ${W}/lib/libSDL2_mixer.a)
 ringbrawl_web_library(PkgConfig::SPNG LINK ${W}/lib/libspng.a ${W}/lib/libz.a)
 ringbrawl_web_library(CURL::libcurl DEFINE CURL_STATICLIB LINK ${W}/lib/libcurl.a)
-# No loader on the web: GLES 3.0 through emscripten's own headers (engine/render/gl/GlApi.h).
-ringbrawl_web_library(PkgConfig::EPOXY)
 set(BULLET_INCLUDE_DIRS ${W}/include/bullet)
 set(BULLET_LIBRARIES ${W}/lib/libBulletDynamics.a ${W}/lib/libBulletCollision.a
   ${W}/lib/libLinearMath.a)

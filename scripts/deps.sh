@@ -2,7 +2,7 @@
 RINGBRAWL_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsqlite3-dev libspdlog-dev libfmt-dev nlohmann-json3-dev libglm-dev libbullet-dev
-  libcurl4-openssl-dev libspng-dev libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libimgui-dev
+  libcurl4-openssl-dev libspng-dev libsdl2-dev libsdl2-mixer-dev libgl-dev libstb-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2
   fonts-bebas-neue fonts-lato fonts-dejavu-core fonts-font-awesome xdg-utils

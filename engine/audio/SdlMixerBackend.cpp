@@ -2,17 +2,14 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLibrary.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#if !RB_MIXER_LINKED
-#include <dlfcn.h>
-#endif
 
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <type_traits>
 #include <vector>
 
 namespace engine::detail {
@@ -21,7 +18,8 @@ namespace {
 
 // SDL2_mixer is opened when a window asks for sound, not linked: it brings a long tail of
 // codec and sound-server libraries whose loading would cost every headless run, test and
-// screenshot (none of which plays a sound) more than the rest of their start-up.
+// screenshot (none of which plays a sound) more than the rest of their start-up. The few
+// SDL functions sound needs come through it too (from the SDL2 it loads).
 struct MixerApi {
     decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
     decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
@@ -34,43 +32,45 @@ struct MixerApi {
     decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
     decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
     decltype(&::Mix_Volume) Volume = nullptr;
+    decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&::SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&::SDL_GetError) GetError = nullptr;
+    decltype(&::SDL_BuildAudioCVT) BuildAudioCVT = nullptr;
+    decltype(&::SDL_ConvertAudio) ConvertAudio = nullptr;
 };
 
 // Null (logged once) when the library or one of its functions is missing.
 const MixerApi* LoadMixer() {
 #if RB_MIXER_LINKED
     // Linked in (a static build, the browser's): the functions are at hand.
-    static const MixerApi linked{&::Mix_AllocateChannels, &::Mix_CloseAudio,   &::Mix_FreeChunk,
-                                 &::Mix_HaltChannel,      &::Mix_MasterVolume, &::Mix_OpenAudio,
-                                 &::Mix_PlayChannel,      &::Mix_Playing,      &::Mix_QuerySpec,
-                                 &::Mix_QuickLoad_RAW,    &::Mix_Volume};
+    static const MixerApi linked{
+        &::Mix_AllocateChannels, &::Mix_CloseAudio,    &::Mix_FreeChunk,     &::Mix_HaltChannel,
+        &::Mix_MasterVolume,     &::Mix_OpenAudio,     &::Mix_PlayChannel,   &::Mix_Playing,
+        &::Mix_QuerySpec,        &::Mix_QuickLoad_RAW, &::Mix_Volume,        &::SDL_InitSubSystem,
+        &::SDL_QuitSubSystem,    &::SDL_GetError,      &::SDL_BuildAudioCVT, &::SDL_ConvertAudio};
     return &linked;
 #else
     static const MixerApi* const loaded = []() -> const MixerApi* {
-        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            RB_LOG_WARN("audio: SDL2_mixer cannot be loaded ({}); sound stays off", dlerror());
-            return nullptr;
-        }
+        static RuntimeLibrary lib("libSDL2_mixer-2.0.so.0");
         static MixerApi api;
-        bool ok = true;
-        auto Load = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(dlsym(lib, name));
-            ok = ok && fn != nullptr;
-        };
-        Load(api.AllocateChannels, "Mix_AllocateChannels");
-        Load(api.CloseAudio, "Mix_CloseAudio");
-        Load(api.FreeChunk, "Mix_FreeChunk");
-        Load(api.HaltChannel, "Mix_HaltChannel");
-        Load(api.MasterVolume, "Mix_MasterVolume");
-        Load(api.OpenAudio, "Mix_OpenAudio");
-        Load(api.PlayChannel, "Mix_PlayChannel");
-        Load(api.Playing, "Mix_Playing");
-        Load(api.QuerySpec, "Mix_QuerySpec");
-        Load(api.QuickLoad_RAW, "Mix_QuickLoad_RAW");
-        Load(api.Volume, "Mix_Volume");
-        if (!ok) {
-            RB_LOG_WARN("audio: SDL2_mixer lacks a function the game calls; sound stays off");
+        lib.Load(api.AllocateChannels, "Mix_AllocateChannels");
+        lib.Load(api.CloseAudio, "Mix_CloseAudio");
+        lib.Load(api.FreeChunk, "Mix_FreeChunk");
+        lib.Load(api.HaltChannel, "Mix_HaltChannel");
+        lib.Load(api.MasterVolume, "Mix_MasterVolume");
+        lib.Load(api.OpenAudio, "Mix_OpenAudio");
+        lib.Load(api.PlayChannel, "Mix_PlayChannel");
+        lib.Load(api.Playing, "Mix_Playing");
+        lib.Load(api.QuerySpec, "Mix_QuerySpec");
+        lib.Load(api.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        lib.Load(api.Volume, "Mix_Volume");
+        lib.Load(api.InitSubSystem, "SDL_InitSubSystem");
+        lib.Load(api.QuitSubSystem, "SDL_QuitSubSystem");
+        lib.Load(api.GetError, "SDL_GetError");
+        lib.Load(api.BuildAudioCVT, "SDL_BuildAudioCVT");
+        lib.Load(api.ConvertAudio, "SDL_ConvertAudio");
+        if (!lib.usable()) {
+            RB_LOG_WARN("audio: {}; sound stays off", lib.error());
             return nullptr;
         }
         return &api;
@@ -87,17 +87,17 @@ public:
         for (auto& [clip, entry] : chunks_)
             mix_.FreeChunk(entry.chunk);
         mix_.CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        mix_.QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     bool Open() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            RB_LOG_WARN("audio: no audio device ({}); sound stays off", SDL_GetError());
+        if (mix_.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            RB_LOG_WARN("audio: no audio device ({}); sound stays off", mix_.GetError());
             return false;
         }
         if (mix_.OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            RB_LOG_WARN("audio: cannot open the device ({}); sound stays off", Mix_GetError());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            RB_LOG_WARN("audio: cannot open the device ({}); sound stays off", mix_.GetError());
+            mix_.QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         mix_.QuerySpec(&rate_, &format_, &channels_);
@@ -147,9 +147,9 @@ private:
         if (clip.samples.empty() || clip.frequency <= 0)
             return nullptr;
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.frequency, format_,
-                              static_cast<Uint8>(channels_), rate_) < 0) {
-            RB_LOG_WARN("audio: cannot convert clip {} ({})", clip.name, SDL_GetError());
+        if (mix_.BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.frequency, format_,
+                               static_cast<Uint8>(channels_), rate_) < 0) {
+            RB_LOG_WARN("audio: cannot convert clip {} ({})", clip.name, mix_.GetError());
             return nullptr;
         }
         const size_t inBytes = clip.samples.size() * sizeof(int16_t);
@@ -157,7 +157,7 @@ private:
         e.data.assign(inBytes * static_cast<size_t>(std::max(cvt.len_mult, 1)), 0);
         std::memcpy(e.data.data(), clip.samples.data(), inBytes);
         cvt.buf = e.data.data();
-        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
+        if (cvt.needed && mix_.ConvertAudio(&cvt) != 0)
             return nullptr;
         const int outLen = cvt.needed ? cvt.len_cvt : cvt.len;
         e.chunk = mix_.QuickLoad_RAW(e.data.data(), static_cast<Uint32>(outLen));

@@ -1,14 +1,12 @@
 #include "engine/platform/HttpClient.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLibrary.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if !RB_CURL_LINKED
-#include <dlfcn.h>
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -70,34 +67,23 @@ const CurlApi* Curl(std::string& why) {
     static const CurlApi* const loaded = &linked;
 #else
     static const CurlApi* const loaded = []() -> const CurlApi* {
-        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* e = dlerror();
-            problem = std::string("libcurl cannot be loaded (") + (e ? e : "unknown") + ")";
-            RB_LOG_WARN("http: {}; https requests fail", problem);
-            return nullptr;
-        }
+        static RuntimeLibrary lib("libcurl.so.4");
         static CurlApi api;
-        bool ok = true;
-        auto Load = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(dlsym(lib, name));
-            ok = ok && fn != nullptr;
-        };
-        Load(api.global_init, "curl_global_init");
-        Load(api.easy_init, "curl_easy_init");
-        Load(api.easy_setopt, "curl_easy_setopt");
-        Load(api.easy_getinfo, "curl_easy_getinfo");
-        Load(api.easy_strerror, "curl_easy_strerror");
-        Load(api.easy_cleanup, "curl_easy_cleanup");
-        Load(api.multi_init, "curl_multi_init");
-        Load(api.multi_add_handle, "curl_multi_add_handle");
-        Load(api.multi_remove_handle, "curl_multi_remove_handle");
-        Load(api.multi_perform, "curl_multi_perform");
-        Load(api.multi_info_read, "curl_multi_info_read");
-        Load(api.multi_poll, "curl_multi_poll");
-        Load(api.multi_cleanup, "curl_multi_cleanup");
-        if (!ok) {
-            problem = "libcurl lacks a function the game calls (libcurl 7.66 or newer needed)";
+        lib.Load(api.global_init, "curl_global_init");
+        lib.Load(api.easy_init, "curl_easy_init");
+        lib.Load(api.easy_setopt, "curl_easy_setopt");
+        lib.Load(api.easy_getinfo, "curl_easy_getinfo");
+        lib.Load(api.easy_strerror, "curl_easy_strerror");
+        lib.Load(api.easy_cleanup, "curl_easy_cleanup");
+        lib.Load(api.multi_init, "curl_multi_init");
+        lib.Load(api.multi_add_handle, "curl_multi_add_handle");
+        lib.Load(api.multi_remove_handle, "curl_multi_remove_handle");
+        lib.Load(api.multi_perform, "curl_multi_perform");
+        lib.Load(api.multi_info_read, "curl_multi_info_read");
+        lib.Load(api.multi_poll, "curl_multi_poll");
+        lib.Load(api.multi_cleanup, "curl_multi_cleanup");
+        if (!lib.usable()) {
+            problem = lib.error();
             RB_LOG_WARN("http: {}; https requests fail", problem);
             return nullptr;
         }

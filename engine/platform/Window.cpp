@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/detail/SdlLibrary.h"
 
 #include <SDL2/SDL.h>
 
@@ -59,9 +60,15 @@ bool TryContext(SDL_Window* w, bool gles, int major, int minor, SDL_GLContext* o
     return *out != nullptr;
 }
 
+void (*gContextLost)() = nullptr;
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+    if (std::string why; !detail::OpenSdl(why)) {
+        RB_LOG_ERROR("window: cannot open a window without SDL2: {}", why);
+        return nullptr;
+    }
     const char* driver = options.offscreen ? "offscreen" : nullptr;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -129,6 +136,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 }
 
 Window::~Window() {
+    if (gContextLost)
+        gContextLost();
     if (context_)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_)
@@ -147,6 +156,14 @@ glm::ivec2 Window::windowSize() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &w, &h);
     return {w, h};
+}
+
+void* Window::GlFunction(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
+void Window::SetContextLostHook(void (*hook)()) {
+    gContextLost = hook;
 }
 
 double Window::Now() {

@@ -41,6 +41,12 @@ public:
     bool offscreen() const { return offscreen_; }
     /// The context is OpenGL ES (else desktop GL core).
     bool isGles() const { return gles_; }
+    /// The current context's GL function `name` (null when the driver lacks it); only while
+    /// a window is open.
+    static void* GlFunction(const char* name);
+    /// `hook` runs whenever a window closes, before its context goes: functions fetched with
+    /// GlFunction may go with it (SDL unloads the GL library).
+    static void SetContextLostHook(void (*hook)());
     /// Seconds on a monotonic clock, for frame timing.
     static double Now();
 

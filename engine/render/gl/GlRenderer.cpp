@@ -22,7 +22,7 @@ namespace engine::gl {
 GlRenderer::GlRenderer() = default;
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(bool gles) {
-    gles = gles || !epoxy_is_desktop_gl();
+    gles = gles || !IsDesktopContext();
     RB_LOG_INFO("render: {} {} on {}", gles ? "OpenGL ES" : "OpenGL",
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

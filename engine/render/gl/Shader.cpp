@@ -153,10 +153,6 @@ void StoreCached(const std::string& name, uint64_t key, GLuint p) {
 
 }  // namespace
 
-int ContextVersion() {
-    return epoxy_gl_version();
-}
-
 void SetProgramCacheFolder(const std::filesystem::path& folder) {
     gCacheFolder = folder;
 }

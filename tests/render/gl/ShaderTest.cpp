@@ -2,8 +2,8 @@
 
 #include "common/SceneFixture.h"
 #include "engine/platform/Window.h"
+#include "engine/render/gl/GlApi.h"
 
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
