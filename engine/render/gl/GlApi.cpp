@@ -83,8 +83,8 @@ void LoadAll() {
         missing += " gl" #name;
     RB_GL_FUNCTIONS(RB_GL_LOAD)
 #undef RB_GL_LOAD
-    // Compute is optional (GlCompute asks the version first); anything else is a driver
-    // the renderer cannot use.
+    // Named once; a missing one stops the game only if called (compute is called only on a
+    // context that offers it).
     if (!missing.empty())
         RB_LOG_INFO("render: the GL driver lacks{}", missing);
 }
