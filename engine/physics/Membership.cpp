@@ -232,6 +232,8 @@ void PhysicsWorld::ApplyMassAndFlags(RigidBody& rb, BodyState& b, const Pose& po
         btVector3 sphereCenter;
         btScalar radius = 0.0f;
         shape->getBoundingSphere(sphereCenter, radius);
+        b.sweepRadius = radius;
+        b.pushed = true;
         body->setCcdMotionThreshold(radius * 0.5f);
         body->setCcdSweptSphereRadius(radius * 0.4f);
     }
@@ -432,6 +434,24 @@ void PhysicsWorld::ResolveJoints() {
             w.joints.begin(), w.joints.end(),
             [&](const JointState* x, const JointState* y) { return depth(x) < depth(y); });
     }
+    // The sets of bodies the joints hold together: a step ignores meetings within one.
+    const auto root = [](BodyState* b) {
+        while (b->group != b)
+            b = b->group = b->group->group;
+        return b;
+    };
+    for (BodyState* b : w.bodies)
+        b->group = b;
+    for (JointState* s : w.joints) {
+        if (!s->constraint)
+            continue;
+        BodyState* ga = root(s->a->worldState());
+        BodyState* gb = root(s->b->worldState());
+        if (ga != gb)
+            gb->group = ga;
+    }
+    for (BodyState* b : w.bodies)
+        b->group = root(b);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -121,8 +122,10 @@ void PhysicsWorld::SyncTransforms() {
         b->writtenRotation = pose.rotation;
         const btTransform t = ShapeTransform(pose, c ? c->center : glm::vec3(0.0f), false);
         b->body->setCenterOfMassTransform(t);
-        if (b->dynamic)
+        if (b->dynamic) {
             b->body->activate(true);
+            b->pushed = true;
+        }
         w.world.updateSingleAabb(b->body.get());
     }
     for (Collider* c : rebuildColliders)
@@ -145,10 +148,61 @@ void PhysicsWorld::FixedStep(float dt) {
     WorldState& w = *w_;
     SyncTransforms();
     if (w.dynamicCount > 0) {
-        w.world.StepFixed(dt, kSubSteps, [this] { ProjectJoints(); });
+        w.world.StepFixed(dt, PlanStep(dt), [this] { ProjectJoints(); });
         WriteBack();
     }
     RunTriggers();
+}
+
+int PhysicsWorld::PlanStep(float dt) {
+    WorldState& w = *w_;
+    thread_local std::vector<const btCollisionObject*> found;
+    // Anything but a part of its own jointed set that the body's bounding sphere could
+    // reach this step, moving as it does now with the forces it is given.
+    const auto mayMeet = [&](const BodyState& b) {
+        const btRigidBody& body = *b.body;
+        const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+        if (!proxy || proxy->m_collisionFilterMask == 0)
+            return false;
+        constexpr float kMargin = 0.1f;
+        const btVector3 pull = body.getTotalForce() * body.getInvMass() + body.getGravity();
+        const btVector3 v = body.getLinearVelocity() + pull * dt;
+        const glm::vec3 from = ToGlm(body.getWorldTransform().getOrigin());
+        const glm::vec3 to = from + ToGlm(v * body.getLinearFactor()) * dt;
+        const float reach = b.sweepRadius + kMargin;
+        found.clear();
+        ObjectsInBox(w, glm::min(from, to) - reach, glm::max(from, to) + reach, found);
+        for (const btCollisionObject* obj : found) {
+            const btBroadphaseProxy* other = obj->getBroadphaseHandle();
+            if (obj == &body || !obj->hasContactResponse() ||
+                !(proxy->m_collisionFilterGroup & other->m_collisionFilterMask) ||
+                !(other->m_collisionFilterGroup & proxy->m_collisionFilterMask))
+                continue;
+            if (obj->isStaticOrKinematicObject())
+                return true;
+            const Collider* c = ColliderOf(obj);
+            const ColliderState* cs = c ? c->worldState() : nullptr;
+            const BodyState* ob = cs && cs->body ? cs->body->worldState() : nullptr;
+            if (!ob || ob->group != b.group)
+                return true;
+        }
+        return false;
+    };
+    int subSteps = 1;
+    for (BodyState* b : w.bodies) {
+        if (!b->dynamic)
+            continue;
+        const bool pushed = std::exchange(b->pushed, false);
+        btRigidBody& body = *b->body;
+        if (!body.isActive())
+            continue;
+        const bool meets = mayMeet(*b);
+        // Bullet's sweeps would only find the body's own parts.
+        body.setCcdMotionThreshold(meets ? b->sweepRadius * 0.5f : 0.0f);
+        if (pushed || meets)
+            subSteps = kSubSteps;
+    }
+    return subSteps;
 }
 
 void PhysicsWorld::ProjectJoints() {

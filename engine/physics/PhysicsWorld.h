@@ -95,6 +95,8 @@ private:
     void BreakJoint(detail::JointState* j);
     void DropPairs(const Collider& c);
     void ResolveJoints();
+    /// Sub-steps for this step, and each body's sweeps on or off.
+    int PlanStep(float dt);
     void ProjectJoints();
     void WriteBack();
     void RunTriggers();

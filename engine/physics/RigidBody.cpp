@@ -115,8 +115,10 @@ bool RigidBody::IsSleeping() const {
 }
 
 void RigidBody::WakeUp() {
-    if (state_ && state_->dynamic)
+    if (state_ && state_->dynamic) {
         state_->body->activate(true);
+        state_->pushed = true;
+    }
 }
 
 }  // namespace engine

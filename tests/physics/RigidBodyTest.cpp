@@ -75,6 +75,30 @@ TEST_F(RigidBodyTest, ForceActsForOneStepAndImpulseAtOnce) {
     EXPECT_EQ(rb.velocity(), glm::vec3(0.0f));
 }
 
+// A small body crossing more than its size in a step is swept against what lies ahead,
+// whether that stands still or floats free.
+TEST_F(RigidBodyTest, AFastSmallBodyStopsAtAThinWall) {
+    for (const bool wallIsFree : {false, true}) {
+        SCOPED_TRACE(wallIsFree ? "free wall" : "static wall");
+        engine::Engine::Get().Reset(1);
+        scene = &LoadScene([](engine::Scene&) {});
+        engine::BoxCollider& wall = Box("Wall", {6, 0, 0}, {0.05f, 3, 3});
+        if (wallIsFree) {
+            auto* body = wall.gameObject().AddComponent<RigidBody>();
+            body->SetMass(50.0f);
+            body->SetUseGravity(false);
+        }
+        auto& ball = Object("Ball", {0, 0, 0});
+        ball.AddComponent<engine::SphereCollider>()->radius = 0.1f;
+        auto* rb = ball.AddComponent<RigidBody>();
+        rb->SetUseGravity(false);
+        Steps(1);
+        rb->SetVelocity({80, 0, 0});  // 1.6 m a step
+        Steps(10);
+        EXPECT_LT(ball.transform().position().x, wall.transform().position().x);
+    }
+}
+
 TEST_F(RigidBodyTest, FrozenAxesStayUntilTheConstraintsAreRemoved) {
     auto& rb = Crate({0, 0, 0});
     rb.SetUseGravity(false);

@@ -89,6 +89,9 @@ struct BodyState {
     int depth = 0;
     int syncedLayer = -1;
     std::vector<JointState*> joints;
+    BodyState* group = this;   // one body of the set its joints hold together
+    float sweepRadius = 0.0f;  // bounds the shape in any orientation
+    bool pushed = false;       // a force, a velocity or a pose since the last step
 };
 
 struct JointState {

@@ -42,7 +42,9 @@ public:
 };
 
 // A launched ragdoll is a chain of light parts pulled by one very fast one; in single
-// 20 ms steps its joints tear apart. Sub-steps cost only while something is dynamic.
+// 20 ms steps its joints tear apart, and on the ground its parts tremble. A step is split
+// while a body is pushed or could meet anything but its own jointed parts; a ragdoll
+// flying free takes single steps and sweeps for nothing (its parts move together).
 constexpr int kSubSteps = 2;
 
 // When a dynamic body counts as still, and how long it must stay so to sleep. A ragdoll at
