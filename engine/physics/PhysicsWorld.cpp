@@ -156,50 +156,83 @@ void PhysicsWorld::FixedStep(float dt) {
 
 int PhysicsWorld::PlanStep(float dt) {
     WorldState& w = *w_;
-    thread_local std::vector<const btCollisionObject*> found;
-    // Anything but a part of its own jointed set that the body's bounding sphere could
-    // reach this step, moving as it does now with the forces it is given.
-    const auto mayMeet = [&](const BodyState& b) {
-        const btRigidBody& body = *b.body;
-        const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
-        if (!proxy || proxy->m_collisionFilterMask == 0)
-            return false;
+    struct Reach {
+        BodyState* body;
+        glm::vec3 lo, hi;
+    };
+    struct Group {
+        const BodyState* root;
+        glm::vec3 lo, hi;
+        size_t first = 0, end = 0;  // in `foreign`
+    };
+    thread_local std::vector<Reach> reaches;
+    thread_local std::vector<Group> groups;
+    thread_local std::vector<const btCollisionObject*> found, foreign;
+    reaches.clear();
+    groups.clear();
+    foreign.clear();
+    int subSteps = 1;
+    // Where each awake body's bounding sphere could reach this step, moving as it does now
+    // with the forces it is given; the jointed sets' boxes around their parts' reaches.
+    for (BodyState* b : w.bodies) {
+        if (!b->dynamic)
+            continue;
+        if (std::exchange(b->pushed, false))
+            subSteps = kSubSteps;
+        const btRigidBody& body = *b->body;
+        if (!body.isActive())
+            continue;
         constexpr float kMargin = 0.1f;
         const btVector3 pull = body.getTotalForce() * body.getInvMass() + body.getGravity();
         const btVector3 v = body.getLinearVelocity() + pull * dt;
         const glm::vec3 from = ToGlm(body.getWorldTransform().getOrigin());
         const glm::vec3 to = from + ToGlm(v * body.getLinearFactor()) * dt;
-        const float reach = b.sweepRadius + kMargin;
-        found.clear();
-        ObjectsInBox(w, glm::min(from, to) - reach, glm::max(from, to) + reach, found);
-        for (const btCollisionObject* obj : found) {
-            const btBroadphaseProxy* other = obj->getBroadphaseHandle();
-            if (obj == &body || !obj->hasContactResponse() ||
-                !(proxy->m_collisionFilterGroup & other->m_collisionFilterMask) ||
-                !(other->m_collisionFilterGroup & proxy->m_collisionFilterMask))
-                continue;
-            if (obj->isStaticOrKinematicObject())
-                return true;
-            const Collider* c = ColliderOf(obj);
-            const ColliderState* cs = c ? c->worldState() : nullptr;
-            const BodyState* ob = cs && cs->body ? cs->body->worldState() : nullptr;
-            if (!ob || ob->group != b.group)
-                return true;
+        const float reach = b->sweepRadius + kMargin;
+        const Reach r{b, glm::min(from, to) - reach, glm::max(from, to) + reach};
+        reaches.push_back(r);
+        BodyState* root = b->group;
+        if (root->planIndex < groups.size() && groups[root->planIndex].root == root) {
+            Group& g = groups[root->planIndex];
+            g.lo = glm::min(g.lo, r.lo);
+            g.hi = glm::max(g.hi, r.hi);
+        } else {
+            root->planIndex = groups.size();
+            groups.push_back({root, r.lo, r.hi});
         }
-        return false;
-    };
-    int subSteps = 1;
-    for (BodyState* b : w.bodies) {
-        if (!b->dynamic)
-            continue;
-        const bool pushed = std::exchange(b->pushed, false);
-        btRigidBody& body = *b->body;
-        if (!body.isActive())
-            continue;
-        const bool meets = mayMeet(*b);
-        // Bullet's sweeps would only find the body's own parts.
-        body.setCcdMotionThreshold(meets ? b->sweepRadius * 0.5f : 0.0f);
-        if (pushed || meets)
+    }
+    // One look for each set: what it could meet besides its own parts.
+    for (Group& g : groups) {
+        found.clear();
+        ObjectsInBox(w, g.lo, g.hi, found);
+        g.first = foreign.size();
+        for (const btCollisionObject* obj : found) {
+            if (!obj->hasContactResponse())
+                continue;
+            if (!obj->isStaticOrKinematicObject()) {
+                const Collider* c = ColliderOf(obj);
+                const ColliderState* cs = c ? c->worldState() : nullptr;
+                const BodyState* ob = cs && cs->body ? cs->body->worldState() : nullptr;
+                if (ob && ob->group == g.root)
+                    continue;
+            }
+            foreign.push_back(obj);
+        }
+        g.end = foreign.size();
+    }
+    for (const Reach& r : reaches) {
+        const Group& g = groups[r.body->group->planIndex];
+        const btBroadphaseProxy* proxy = r.body->body->getBroadphaseHandle();
+        bool meets = false;
+        for (size_t i = g.first; i < g.end && !meets; ++i) {
+            const btBroadphaseProxy* other = foreign[i]->getBroadphaseHandle();
+            meets = (proxy->m_collisionFilterGroup & other->m_collisionFilterMask) &&
+                    (other->m_collisionFilterGroup & proxy->m_collisionFilterMask) &&
+                    glm::all(glm::lessThanEqual(r.lo, ToGlm(other->m_aabbMax))) &&
+                    glm::all(glm::lessThanEqual(ToGlm(other->m_aabbMin), r.hi));
+        }
+        // Sweeping a body that can meet only its own parts would be work for nothing.
+        r.body->body->setCcdMotionThreshold(meets ? r.body->sweepRadius * 0.5f : 0.0f);
+        if (meets)
             subSteps = kSubSteps;
     }
     return subSteps;

@@ -92,6 +92,7 @@ struct BodyState {
     BodyState* group = this;   // one body of the set its joints hold together
     float sweepRadius = 0.0f;  // bounds the shape in any orientation
     bool pushed = false;       // a force, a velocity or a pose since the last step
+    size_t planIndex = kNone;  // the step plan's entry for the set it leads
 };
 
 struct JointState {

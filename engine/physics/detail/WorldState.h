@@ -50,10 +50,11 @@ constexpr int kSubSteps = 2;
 // When a dynamic body counts as still, and how long it must stay so to sleep. A ragdoll at
 // rest on the ground keeps a part trembling against its joint limit at about one radian a
 // second, just over Bullet's default, so it never slept and cost a full step every frame
-// until the level closed.
+// until the level closed. Half a second still is settled: a body tossed up is slower than
+// that for a sixth of a second at the top.
 constexpr float kSleepLinearSpeed = 0.8f;   // metres per second (Bullet's default)
 constexpr float kSleepAngularSpeed = 2.0f;  // radians per second
-constexpr float kSleepAfterSeconds = 1.0f;
+constexpr float kSleepAfterSeconds = 0.5f;
 
 struct TriggerPair {
     uint64_t trigger;
