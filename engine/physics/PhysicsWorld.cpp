@@ -89,7 +89,7 @@ void PhysicsWorld::SyncTransforms() {
     std::vector<RigidBody*> rebuildBodies;
     for (ColliderState* s : w.staticObjects) {
         Collider& c = *s->owner;
-        const Pose pose = WorldPose(c.transform());
+        const Pose& pose = WorldPose(c.transform(), s->pose);
         if (!(KeyOf(c.kind(), c.dimensions(), pose.scale) == s->key) || c.center != s->center ||
             c.isTrigger != s->syncedTrigger || c.gameObject().layer != s->syncedLayer) {
             rebuildColliders.push_back(&c);
@@ -104,7 +104,7 @@ void PhysicsWorld::SyncTransforms() {
     }
     for (BodyState* b : w.bodies) {
         RigidBody& rb = *b->owner;
-        const Pose pose = WorldPose(rb.transform());
+        const Pose& pose = WorldPose(rb.transform(), b->pose);
         Collider* c = b->collider;
         ColliderState* cs = c ? c->worldState() : nullptr;
         if (rb.gameObject().layer != b->syncedLayer ||

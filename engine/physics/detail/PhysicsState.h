@@ -40,6 +40,15 @@ struct Pose {
 };
 Pose WorldPose(const Transform& t);
 
+/// A transform's pose as of a version of its world matrix: the same version, the same local
+/// poses all the way up, so the same pose.
+struct KeptPose {
+    uint64_t worldVersion = 0;  // 0: none kept
+    Pose pose;
+};
+/// WorldPose(t), walked again only when t's world version has moved since `kept`.
+const Pose& WorldPose(const Transform& t, KeptPose& kept);
+
 constexpr size_t kNone = static_cast<size_t>(-1);
 
 /// Whether a contact test found the shapes overlapping (touching does not count).
@@ -73,6 +82,7 @@ struct ColliderState {
     glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     int syncedLayer = -1;
     bool syncedTrigger = false;
+    KeptPose pose;  // of the owner's transform, for the syncs
 };
 
 struct JointState;
@@ -88,6 +98,7 @@ struct BodyState {
     glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
     int depth = 0;
     int syncedLayer = -1;
+    KeptPose pose;  // of the owner's transform, for the syncs
     std::vector<JointState*> joints;
     BodyState* group = this;   // one body of the set its joints hold together
     float sweepRadius = 0.0f;  // bounds the shape in any orientation

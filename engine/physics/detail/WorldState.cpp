@@ -24,6 +24,17 @@ Pose WorldPose(const Transform& t) {
     return pose;
 }
 
+const Pose& WorldPose(const Transform& t, KeptPose& kept) {
+    // Checking the version walks the parents comparing, where the pose would multiply
+    // quaternions at every level; the version is kept on the transform for every reader.
+    const uint64_t version = t.worldVersion();
+    if (kept.worldVersion != version) {
+        kept.pose = WorldPose(t);
+        kept.worldVersion = version;
+    }
+    return kept.pose;
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
