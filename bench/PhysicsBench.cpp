@@ -27,7 +27,7 @@ void Humanoid(engine::SceneObject& root) {
     const auto bone = [](engine::SceneObject& parent, const char* name,
                          glm::vec3 local) -> engine::SceneObject& {
         engine::SceneObject& b = parent.CreateChild(name);
-        b.transform().localPosition = local;
+        b.transform().SetLocalPosition(local);
         return b;
     };
     engine::SceneObject& hips = bone(root, "Hips", {0, 1.0f, 0});
@@ -53,7 +53,7 @@ Arena BuildArena(int enemies) {
     e.scenes().Register(0, "Bench", [&](engine::Scene& s) {
         const auto box = [&](const char* name, glm::vec3 pos, glm::vec3 size) {
             auto& o = s.CreateObject(name);
-            o.transform().localPosition = pos;
+            o.transform().SetLocalPosition(pos);
             o.AddComponent<engine::BoxCollider>()->size = size;
         };
         box("Floor", {0, -0.5f, 0}, {60, 1, 60});
@@ -70,7 +70,7 @@ Arena BuildArena(int enemies) {
             auto& enemy = s.CreateObject("Enemy");
             enemy.tag = "Enemy";
             enemy.layer = kEnemyLayer;
-            enemy.transform().localPosition = {ring * std::cos(a), 0, ring * std::sin(a)};
+            enemy.transform().SetLocalPosition({ring * std::cos(a), 0, ring * std::sin(a)});
             arena.enemies.push_back(AddMover(enemy));
             Humanoid(enemy);
         }
@@ -93,7 +93,8 @@ void BM_PhysicsFixedStep(benchmark::State& state) {
         t += 0.02f;
         for (size_t i = 0; i < arena.enemies.size(); ++i) {
             auto& tr = arena.enemies[i]->transform();
-            tr.localPosition.x += 0.001f * std::sin(t + static_cast<float>(i));
+            tr.SetLocalPosition(tr.localPosition() +
+                                glm::vec3{0.001f * std::sin(t + static_cast<float>(i)), 0, 0});
         }
         world.FixedStep(engine::Time::fixedDeltaTime);
     }

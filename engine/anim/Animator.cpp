@@ -245,16 +245,16 @@ void Animator::Rebind() {
     if (bound_)
         for (size_t i = 0; i < kHumanBoneCount; ++i)
             if (bones_[i]) {
-                bones_[i]->localPosition = restPosition_[i];
-                bones_[i]->localRotation = restRotation_[i];
+                bones_[i]->SetLocalPosition(restPosition_[i]);
+                bones_[i]->SetLocalRotation(restRotation_[i]);
             }
     SceneObject& root = skeletonRoot ? *skeletonRoot : gameObject();
     for (size_t i = 0; i < kHumanBoneCount; ++i) {
         SceneObject* o = root.FindInChildren(std::string(kHumanBoneNames[i]));
         bones_[i] = o ? &o->transform() : nullptr;
         if (o) {
-            restPosition_[i] = o->transform().localPosition;
-            restRotation_[i] = o->transform().localRotation;
+            restPosition_[i] = o->transform().localPosition();
+            restRotation_[i] = o->transform().localRotation();
         }
     }
     bound_ = true;
@@ -495,8 +495,8 @@ void Animator::ApplyPose() {
         Transform* t = bones_[i];
         if (!t)
             continue;
-        t->localRotation = restRotation_[i] * pose_.bones[i].rotation;
-        t->localPosition = restPosition_[i] + pose_.bones[i].offset;
+        t->SetLocalRotation(restRotation_[i] * pose_.bones[i].rotation);
+        t->SetLocalPosition(restPosition_[i] + pose_.bones[i].offset);
     }
 }
 

@@ -9,7 +9,7 @@ HumanoidBones BuildHumanoid(SceneObject& root, const HumanoidProportions& p) {
     auto make = [&](HumanBone bone, SceneObject& parent, const glm::vec3& local) {
         SceneObject& o =
             parent.CreateChild(std::string(kHumanBoneNames[static_cast<size_t>(bone)]));
-        o.transform().localPosition = local;
+        o.transform().SetLocalPosition(local);
         b.bones[static_cast<size_t>(bone)] = &o;
         return &o;
     };

@@ -131,11 +131,12 @@ void SceneObject::SetParentObject(SceneObject* parent, bool worldPositionStays) 
         transform_.parent_ = nullptr;
         scene_->roots_.push_back(std::move(self));
     }
+    transform_.Changed();
     if (worldPositionStays) {
         transform_.SetPosition(worldPos);
         transform_.SetRotation(worldRot);
         const glm::vec3 ps = parent ? parent->transform_.lossyScale() : glm::vec3(1.0f);
-        transform_.localScale = worldScale / ps;
+        transform_.SetLocalScale(worldScale / ps);
     }
     // The whole subtree now belongs to the new parent's scene.
     std::vector<SceneObject*> stack{this};

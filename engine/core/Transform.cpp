@@ -84,25 +84,50 @@ namespace {
 uint64_t nextWorldVersion = 0;
 }  // namespace
 
-const glm::mat4& Transform::localToWorldMatrix() const {
-    // Reads far outnumber changes (every renderer, shot test and label reads its chain each
-    // frame): checking the chain costs a compare per level, making it a matrix product.
-    const glm::mat4* parentWorld = parent_ ? &parent_->localToWorldMatrix() : nullptr;
-    const uint64_t parentVersion = parent_ ? parent_->worldVersion_ : 0;
-    // Bitwise: the same bits give the same matrix, and -0 or NaN are made again.
-    if (worldVersion_ != 0 && madeUnder_ == parent_ && parentVersion_ == parentVersion &&
-        std::memcmp(&madeFrom_.position, &localPosition, sizeof localPosition) == 0 &&
-        std::memcmp(&madeFrom_.rotation, &localRotation, sizeof localRotation) == 0 &&
-        std::memcmp(&madeFrom_.scale, &localScale, sizeof localScale) == 0)
-        return world_;
-    const glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) *
-                        glm::mat4_cast(localRotation) * glm::scale(glm::mat4(1.0f), localScale);
-    world_ = parentWorld ? *parentWorld * m : m;
-    madeFrom_ = {localPosition, localRotation, localScale};
-    madeUnder_ = parent_;
-    parentVersion_ = parentVersion;
+const glm::mat4& Transform::MakeWorld() const {
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) *
+                        glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    world_ = parent_ ? parent_->localToWorldMatrix() * m : m;
     worldVersion_ = ++nextWorldVersion;
+    stale_ = false;
     return world_;
+}
+
+void Transform::Changed() {
+    if (stale_)
+        return;
+    stale_ = true;
+    for (Transform* c : children_)
+        c->Changed();
+}
+
+namespace {
+// Bitwise: the same bits give the same matrix, and -0 or NaN count as changes.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
+void Transform::SetLocalPosition(const glm::vec3& local) {
+    if (SameBits(localPosition_, local))
+        return;
+    localPosition_ = local;
+    Changed();
+}
+
+void Transform::SetLocalRotation(const glm::quat& local) {
+    if (SameBits(localRotation_, local))
+        return;
+    localRotation_ = local;
+    Changed();
+}
+
+void Transform::SetLocalScale(const glm::vec3& local) {
+    if (SameBits(localScale_, local))
+        return;
+    localScale_ = local;
+    Changed();
 }
 
 const glm::mat4& Transform::worldToLocalMatrix() const {
@@ -115,19 +140,19 @@ const glm::mat4& Transform::worldToLocalMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -137,14 +162,14 @@ void Transform::SetEulerAngles(const glm::vec3& d) {
     SetRotation(EulerToQuat(d));
 }
 glm::vec3 Transform::localEulerAngles() const {
-    return QuatToEuler(localRotation);
+    return QuatToEuler(localRotation_);
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) {
-    localRotation = EulerToQuat(d);
+    SetLocalRotation(EulerToQuat(d));
 }
 
 glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale : localScale;
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
 glm::vec3 Transform::forward() const {
@@ -178,7 +203,7 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 }
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) {
-    localRotation = glm::normalize(localRotation * EulerToQuat(eulerDegrees));
+    SetLocalRotation(glm::normalize(localRotation_ * EulerToQuat(eulerDegrees)));
 }
 
 }  // namespace engine

@@ -28,9 +28,12 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
     Transform* Find(const std::string& childName) const;
 
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    const glm::vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const glm::vec3& local);
+    const glm::quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const glm::quat& local);
+    const glm::vec3& localScale() const { return localScale_; }
+    void SetLocalScale(const glm::vec3& local);
 
     glm::vec3 position() const;
     void SetPosition(const glm::vec3& world);
@@ -47,8 +50,8 @@ public:
     glm::vec3 up() const;
 
     /// Kept from the last read and made again only when this transform's local pose or an
-    /// ancestor's has changed since (the local fields are compared, so plain writes count).
-    const glm::mat4& localToWorldMatrix() const;
+    /// ancestor's, or its parent, has changed since (a write of the same bits is no change).
+    const glm::mat4& localToWorldMatrix() const { return stale_ ? MakeWorld() : world_; }
     const glm::mat4& worldToLocalMatrix() const;
     /// Moves whenever localToWorldMatrix() would give another matrix: a key for caches of
     /// what depends on the world pose.
@@ -73,17 +76,18 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 
-    // The world matrix and what it was made from: the local pose, and the parent and the
-    // version of its matrix. Versions come from one process-wide count, so a new parent never
-    // repeats an old one's.
-    struct LocalPose {
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
-    };
-    mutable LocalPose madeFrom_{};
-    mutable const Transform* madeUnder_ = nullptr;
-    mutable uint64_t parentVersion_ = 0;
+    /// Marks this subtree's world matrices as to be made again.
+    void Changed();
+    const glm::mat4& MakeWorld() const;
+
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    // A change marks the whole subtree at once, so a read checks one flag, never the chain.
+    // A fresh matrix leaves its parent fresh, so under a stale transform every descendant is
+    // stale too and marking stops at the first one already marked. Versions come from one
+    // process-wide count, so a new parent never repeats an old one's.
+    mutable bool stale_ = true;
     mutable uint64_t worldVersion_ = 0;  // 0: not made yet
     mutable uint64_t inverseVersion_ = 0;
     mutable glm::mat4 world_{1.0f};

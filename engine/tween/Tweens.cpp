@@ -44,8 +44,8 @@ Tween LookAt(Transform& t, glm::vec3 point, float durationSeconds, glm::vec3 up)
 }
 
 Tween Scale(Transform& t, glm::vec3 localScale, float durationSeconds) {
-    return Bind(To([&t] { return t.localScale; }, [&t](const glm::vec3& s) { t.localScale = s; },
-                   localScale, durationSeconds),
+    return Bind(To([&t] { return t.localScale(); },
+                   [&t](const glm::vec3& s) { t.SetLocalScale(s); }, localScale, durationSeconds),
                 t);
 }
 

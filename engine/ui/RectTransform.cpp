@@ -24,7 +24,7 @@ RectTransform::Frame RectTransform::FrameIn(const Frame& parent) const {
     f.local.min = pivotPos - size * pivot;
     f.local.max = f.local.min + size;
     // Own scale applies about the pivot: screen = parent(pivot + s × (p − pivot)).
-    const glm::vec3& ls = transform().localScale;
+    const glm::vec3& ls = transform().localScale();
     const glm::vec2 s = glm::vec2(ls.x, ls.y) * viewScale;
     f.scale = parent.scale * s;
     f.offset = parent.offset + parent.scale * pivotPos * (glm::vec2(1.0f) - s);

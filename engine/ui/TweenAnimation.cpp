@@ -16,7 +16,7 @@ glm::vec3 TweenAnimation::Read() const {
                 return {r->anchoredPosition, 0.0f};
             return glm::vec3(0.0f);
         case TweenAnimationType::LocalScale:
-            return obj.transform().localScale;
+            return obj.transform().localScale();
         case TweenAnimationType::LocalRotation:
             return obj.transform().localEulerAngles();
         case TweenAnimationType::Fade:
@@ -42,7 +42,7 @@ void TweenAnimation::Write(glm::vec3 v) {
                 r->anchoredPosition = glm::vec2(v);
             break;
         case TweenAnimationType::LocalScale:
-            obj.transform().localScale = v;
+            obj.transform().SetLocalScale(v);
             break;
         case TweenAnimationType::LocalRotation:
             obj.transform().SetLocalEulerAngles(v);

@@ -34,11 +34,11 @@ void ArenaBounds::BuildWall() {
         const float a = step * static_cast<float>(i);
         engine::SceneObject& piece = gameObject().CreateChild("Wall");
         const float r = radius + kWallThickness * 0.5f;
-        piece.transform().localPosition =
-            centre + glm::vec3{r * std::cos(a), floorY + kWallHeight * 0.5f, r * std::sin(a)};
+        piece.transform().SetLocalPosition(
+            centre + glm::vec3{r * std::cos(a), floorY + kWallHeight * 0.5f, r * std::sin(a)});
         // Local x runs along the wall, local z points at the centre.
-        piece.transform().localRotation =
-            engine::LookRotation(glm::vec3{-std::cos(a), 0.0f, -std::sin(a)});
+        piece.transform().SetLocalRotation(
+            engine::LookRotation(glm::vec3{-std::cos(a), 0.0f, -std::sin(a)}));
         piece.AddComponent<engine::BoxCollider>()->size = {length, kWallHeight, kWallThickness};
     }
 }

@@ -14,7 +14,7 @@ void CreateFloors::Create() {
     for (int i = 1; i < NoOfFloors; ++i) {
         // The previous floor's local position is taken as a world position, as authored:
         // the column's own object sits at the origin.
-        const glm::vec3 below = AllFloors[static_cast<size_t>(i - 1)]->localPosition;
+        const glm::vec3 below = AllFloors[static_cast<size_t>(i - 1)]->localPosition();
         engine::SceneObject& floor =
             engine::Instantiate(FloorPrefab, below + glm::vec3{0.0f, Difference, 0.0f},
                                 FloorTemplate->transform().rotation(), &transform());

@@ -70,8 +70,8 @@ engine::MeshRenderer& Piece(engine::SceneObject& bone, const char* name, P primi
                             glm::vec3 position, glm::vec3 size, engine::Material* material,
                             glm::vec3 eulerDegrees = glm::vec3{0.0f}) {
     engine::SceneObject& o = bone.CreateChild(name);
-    o.transform().localPosition = position;
-    o.transform().localRotation = engine::EulerToQuat(eulerDegrees);
+    o.transform().SetLocalPosition(position);
+    o.transform().SetLocalRotation(engine::EulerToQuat(eulerDegrees));
     auto* r = o.AddComponent<engine::MeshRenderer>(engine::MeshShape{primitive, size}, material);
     return *r;
 }

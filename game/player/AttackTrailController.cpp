@@ -25,8 +25,8 @@ void AttackTrailController::SetTrailParent(int type) {
     engine::Transform* limb = LimbFor(type);
     trail->SetParent(limb, true);
     PunchPos->SetParent(trail->parent(), true);
-    trail->localPosition = glm::vec3{0.0f};
-    PunchPos->localPosition = glm::vec3{0.0f};
+    trail->SetLocalPosition(glm::vec3{0.0f});
+    PunchPos->SetLocalPosition(glm::vec3{0.0f});
     if (!detail::ParticlePlaying(TrailParticle))
         detail::PlayParticle(TrailParticle);
 }

@@ -119,7 +119,7 @@ void LevelComplete::OnNeedleUpdate() {
             index = static_cast<int32_t>(i);
         const float t = std::clamp(1.0f - d / MinDis, 0.0f, 1.0f);
         const float s = 1.0f + kNeedleGrow * t;
-        label->transform().localScale = glm::vec3(s, s, 1.0f);
+        label->transform().SetLocalScale(glm::vec3(s, s, 1.0f));
     }
     index = std::clamp(index, 0, static_cast<int32_t>(RewardXValue.size()) - 1);
     RewardX = RewardXValue[static_cast<size_t>(index)];

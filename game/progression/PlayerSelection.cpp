@@ -154,8 +154,8 @@ void PlayerSelection::OnPlayerselectionOpen() {
     const engine::Transform& at = CurrentPlayer->transform();
     for (engine::SceneObject* p : Players)
         if (p && p != CurrentPlayer) {
-            p->transform().localPosition = at.localPosition;
-            p->transform().localRotation = at.localRotation;
+            p->transform().SetLocalPosition(at.localPosition());
+            p->transform().SetLocalRotation(at.localRotation());
         }
 }
 

@@ -63,8 +63,8 @@ engine::MeshRenderer& Shape(engine::SceneObject& parent, const std::string& name
                             engine::MeshPrimitive primitive, glm::vec3 position, glm::vec3 size,
                             engine::Material* material, glm::vec3 eulerDegrees) {
     engine::SceneObject& o = parent.CreateChild(name);
-    o.transform().localPosition = position;
-    o.transform().localRotation = engine::EulerToQuat(eulerDegrees);
+    o.transform().SetLocalPosition(position);
+    o.transform().SetLocalRotation(engine::EulerToQuat(eulerDegrees));
     auto* r = o.AddComponent<engine::MeshRenderer>();
     r->mesh.primitive = primitive;
     r->mesh.size = size;
@@ -102,7 +102,7 @@ void ArmWeapon(engine::SceneObject& hand, EnemyKind kind) {
     engine::Material* wood = Paint("wood", {0.45f, 0.28f, 0.12f, 1});
     engine::Material* steel = Paint("blade", {0.78f, 0.8f, 0.85f, 1});
     engine::SceneObject& grip = hand.CreateChild("Weapon");
-    grip.transform().localRotation = engine::EulerToQuat({90.0f, 0.0f, 0.0f});  // +y to +z
+    grip.transform().SetLocalRotation(engine::EulerToQuat({90.0f, 0.0f, 0.0f}));  // +y to +z
     switch (kind) {
         case EnemyKind::Punch:
         case EnemyKind::Heavy:
@@ -173,7 +173,7 @@ void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy,
         Paint("enemytrousers" + name, dummy ? glm::vec4{0.6f, 0.5f, 0.3f, 1} : look.trousers));
     if (!dummy) {
         engine::SceneObject& hand = bones[engine::HumanBone::LowerArmR]->CreateChild("Hand.R");
-        hand.transform().localPosition = {0.0f, -body.lowerArmLength, 0.0f};
+        hand.transform().SetLocalPosition({0.0f, -body.lowerArmLength, 0.0f});
         ArmWeapon(hand, kind);
     }
     for (engine::SceneObject* bone : bones.bones) {
@@ -228,7 +228,7 @@ void BuildEnemy(engine::SceneObject& root, EnemyKind kind, bool dummy,
 void BuildArena(engine::SceneObject& arena, int variant) {
     using P = engine::MeshPrimitive;
     engine::SceneObject& ground = arena.CreateChild("Ground");
-    ground.transform().localPosition = {0.0f, -0.5f, 0.0f};
+    ground.transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
     auto* box = ground.AddComponent<engine::BoxCollider>();
     box->size = {60.0f, 1.0f, 60.0f};
     const glm::vec4 floorColors[] = {{0.62f, 0.44f, 0.27f, 1},
@@ -342,8 +342,8 @@ engine::Prefab FloorPrefab() {
                 slab->mesh.size = {3.0f, 0.25f, 3.0f};
                 slab->SetSharedMaterial(Paint("floorslab", {0.85f, 0.9f, 1.0f, 0.6f}));
                 engine::SceneObject& label = root.CreateChild("Label");
-                label.transform().localPosition = {0.0f, 0.2f, -1.6f};
-                label.transform().localScale = glm::vec3{0.01f};
+                label.transform().SetLocalPosition({0.0f, 0.2f, -1.6f});
+                label.transform().SetLocalScale(glm::vec3{0.01f});
                 auto* text = label.AddComponent<engine::ui::TextLabel>();
                 text->font = "BebasNeue";
                 text->fontSize = 72.0f;
@@ -371,7 +371,7 @@ engine::Prefab FloorPrefab() {
 /// spins above the highest floor.
 void DressFloors(engine::SceneObject& floors, float height) {
     engine::SceneObject& base = floors.CreateChild("Landing");
-    base.transform().localPosition = {0.0f, 0.5f, 0.0f};
+    base.transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
     auto* zone = base.AddComponent<engine::BoxCollider>();
     zone->isTrigger = true;
     zone->size = {3.0f, 1.0f, 3.0f};
@@ -391,7 +391,7 @@ void DressFloors(engine::SceneObject& floors, float height) {
     landed->OnStay.AddListener([dust] { dust->Play(); });
 
     engine::SceneObject& prize = floors.CreateChild("Prize");
-    prize.transform().localPosition = {0.0f, height + 1.0f, 0.0f};
+    prize.transform().SetLocalPosition({0.0f, height + 1.0f, 0.0f});
     Shape(prize, "Gem", engine::MeshPrimitive::Box, {0, 0, 0}, glm::vec3{0.7f},
           Paint("prize", {1.0f, 0.8f, 0.2f, 1}, {0.8f, 0.5f, 0.1f, 1}), {45.0f, 0.0f, 45.0f});
     prize.AddComponent<Rotate>();

@@ -48,7 +48,7 @@ void BuildCharacterMenu(engine::Scene& scene, GameSceneRefs& refs, MainMenu& men
 
     // The browser's own shot: close in front of the shown character.
     SceneObject& focus = refs.player->CreateChild("ShowcaseFocus");
-    focus.transform().localPosition = {0.0f, 1.05f, 0.0f};
+    focus.transform().SetLocalPosition({0.0f, 1.05f, 0.0f});
     SceneObject& shot = scene.CreateObject("CM Characters");
     auto* cam = shot.AddComponent<engine::VirtualCamera>();
     cam->Priority = 15;

@@ -111,10 +111,10 @@ void AttackTelegraphs::LateUpdate() {
             m.on = e;
             const glm::vec3 p = e->transform().position();
             m.root->transform().SetPosition({p.x, 0.06f, p.z});
-            m.ring->localScale = glm::vec3{pulse, 1.0f, pulse};
-            m.pointer->localPosition = {
-                0.0f, HeightOf(*e) + kPointerAboveHead + 0.08f * std::sin(t * 8.0f), 0.0f};
-            m.pointer->localRotation = engine::EulerToQuat({0.0f, t * 180.0f, 0.0f});
+            m.ring->SetLocalScale(glm::vec3{pulse, 1.0f, pulse});
+            m.pointer->SetLocalPosition(
+                {0.0f, HeightOf(*e) + kPointerAboveHead + 0.08f * std::sin(t * 8.0f), 0.0f});
+            m.pointer->SetLocalRotation(engine::EulerToQuat({0.0f, t * 180.0f, 0.0f}));
             if (!m.root->activeSelf())
                 m.root->SetActive(true);
         }
@@ -216,7 +216,7 @@ void DamageNumbers::LateUpdate() {
         const float pop = f < 0.15f ? 1.0f + 0.6f * (1.0f - f / 0.15f) : 1.0f;
         const float rise = 1.0f - (1.0f - f) * (1.0f - f);
         n.object->transform().SetPosition(n.from + glm::vec3{0.0f, kRise * rise, 0.0f});
-        n.object->transform().localScale = glm::vec3{kNumberWorldScale * pop};
+        n.object->transform().SetLocalScale(glm::vec3{kNumberWorldScale * pop});
         n.label->color.a = f < 0.5f ? 1.0f : 1.0f - (f - 0.5f) / 0.5f;
     }
 }
@@ -237,7 +237,7 @@ void BoosterBadges::LateUpdate() {
         if (badges[i]->activeSelf() != on[i])
             badges[i]->SetActive(on[i]);
         if (on[i])
-            badges[i]->transform().localScale = glm::vec3{beat, beat, 1.0f};
+            badges[i]->transform().SetLocalScale(glm::vec3{beat, beat, 1.0f});
     }
 }
 

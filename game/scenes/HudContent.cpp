@@ -196,7 +196,7 @@ void BuildHudContent(engine::Scene& scene, GameSceneRefs& refs) {
     SceneObject& combo = Element(hudRoot, "Combo", kTopRight, {-560.0f, -300.0f}, {240.0f, 140.0f});
     Oriented(combo, {-560.0f, -300.0f}, {-200.0f, -430.0f});
     hits->ComboText = &Label(combo, "ComboText", "0", 120.0f);
-    hits->ComboText->transform().localScale = hits->scaleZero;
+    hits->ComboText->transform().SetLocalScale(hits->scaleZero);
     PopChangedDigits(*hits->ComboText);
 
     // The level's clock under the level bar: started with the fight, stopped by the results.

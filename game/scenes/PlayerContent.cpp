@@ -126,7 +126,7 @@ void BuildPlayerContent(engine::Scene& scene, GameSceneRefs& refs) {
     refs.movementInput = movement;
 
     engine::SceneObject& detector = player.CreateChild("EnemyDetection");
-    detector.transform().localPosition = {0.0f, 1.0f, 0.0f};
+    detector.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
     EnemyDetection* detection = detector.AddComponent<EnemyDetection>();
     detection->layerMask = engine::LayerMask::Layer(layers::kEnemy);
     engine::SceneObject& marker = scene.CreateObject("Target");
@@ -140,7 +140,7 @@ void BuildPlayerContent(engine::Scene& scene, GameSceneRefs& refs) {
     trailParticle.rateOverTime = 60.0f;
     trailParticle.startSpeedMin = trailParticle.startSpeedMax = 0.0f;
     engine::SceneObject& punch = player.CreateChild("PunchPosition");
-    punch.transform().localPosition = {0.0f, 1.2f, 0.6f};
+    punch.transform().SetLocalPosition({0.0f, 1.2f, 0.6f});
     auto* trails = player.AddComponent<AttackTrailController>();
     trails->trail = &trail.transform();
     trails->PunchPos = &punch.transform();

@@ -234,10 +234,10 @@ TEST_F(AnimatorTest, ADisabledAnimatorNeitherPosesNorSendsEvents) {
     animator->SetEnabled(false);
     engine::Transform* leg = animator->bone(HumanBone::UpperLegR);
     ASSERT_NE(leg, nullptr);
-    const glm::quat held = leg->localRotation;
+    const glm::quat held = leg->localRotation();
     Seconds(1.0f);
     EXPECT_TRUE(recorder->hits.empty());
-    EXPECT_FLOAT_EQ(glm::dot(held, leg->localRotation), 1.0f);
+    EXPECT_FLOAT_EQ(glm::dot(held, leg->localRotation()), 1.0f);
 }
 
 TEST_F(AnimatorTest, AFloatBlendsNeighbouringClips) {
@@ -320,9 +320,9 @@ TEST_F(AnimatorTest, SmallAndUnseenFightersArePosedLessOftenAndKeepTheirEventsOn
         engine::Transform* leg = animator->bone(HumanBone::UpperLegR);
         int posed = 0;
         for (int i = 0; i < 12; ++i) {
-            const glm::quat before = leg->localRotation;
+            const glm::quat before = leg->localRotation();
             Frames(1);
-            posed += glm::dot(before, leg->localRotation) < 1.0f - 1e-7f ? 1 : 0;
+            posed += glm::dot(before, leg->localRotation()) < 1.0f - 1e-7f ? 1 : 0;
         }
         EXPECT_EQ(posed, c.posedOfTwelve);
         Seconds(1.0f);

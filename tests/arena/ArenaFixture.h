@@ -52,7 +52,7 @@ protected:
         auto* mover = root.AddComponent<engine::CharacterMover>();
         mover->center = {0.0f, 1.0f, 0.0f};
         engine::SceneObject& hips = root.CreateChild("Hips");
-        hips.transform().localPosition = {0.0f, 1.0f, 0.0f};
+        hips.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
         auto* collider = hips.AddComponent<engine::SphereCollider>();
         collider->SetEnabled(false);
         auto* rb = hips.AddComponent<engine::RigidBody>();
@@ -78,7 +78,7 @@ protected:
             // The ground the enemies stand on (an enemy off the ground falls).
             if (withGround) {
                 engine::SceneObject& ground = scene.CreateObject("Ground");
-                ground.transform().localPosition = {0.0f, -0.5f, 0.0f};
+                ground.transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
                 ground.AddComponent<engine::BoxCollider>()->size = {60.0f, 1.0f, 60.0f};
             }
             // A bare player at the origin: what the enemies listen to and walk at.

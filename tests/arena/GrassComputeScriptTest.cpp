@@ -203,7 +203,7 @@ TEST_F(GrassComputeScriptTest, BoundsAreTheMeshBoundsGrownByTwoInWorldSpace) {
         engine::Transform& t = s.transform();
         t.SetPosition({10, 1, -2});
         t.SetEulerAngles({0, 90, 0});
-        t.localScale = {2, 1, 1};
+        t.SetLocalScale({2, 1, 1});
     });
     EXPECT_EQ(g->m_LocalBounds.center, glm::vec3(2, 0, 0));
     EXPECT_EQ(g->m_LocalBounds.extents, glm::vec3(3, 1, 1));

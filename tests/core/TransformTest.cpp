@@ -45,11 +45,11 @@ class TransformTree : public testing_support::SceneFixture {};
 TEST_F(TransformTree, ChildrenFollowTheirParentsPoseAndKeepTheirsWhenMoved) {
     engine::Scene& s = LoadScene([](engine::Scene&) {});
     auto& parent = s.CreateObject("parent");
-    parent.transform().localPosition = {10, 0, 0};
+    parent.transform().SetLocalPosition({10, 0, 0});
     parent.transform().SetEulerAngles({0, 90, 0});
-    parent.transform().localScale = {2, 2, 2};
+    parent.transform().SetLocalScale({2, 2, 2});
     auto& child = parent.CreateChild("child");
-    child.transform().localPosition = {0, 0, 1};
+    child.transform().SetLocalPosition({0, 0, 1});
     ExpectNear(child.transform().position(), {12, 0, 0});
     ExpectNear(child.transform().forward(), {1, 0, 0});
     ExpectNear(child.transform().lossyScale(), {2, 2, 2});
@@ -59,7 +59,7 @@ TEST_F(TransformTree, ChildrenFollowTheirParentsPoseAndKeepTheirsWhenMoved) {
 
     // Re-parenting keeps the world pose unless told otherwise.
     auto& other = s.CreateObject("other");
-    other.transform().localPosition = {0, 5, 0};
+    other.transform().SetLocalPosition({0, 5, 0});
     child.transform().SetParent(&other.transform());
     ExpectNear(child.transform().position(), {12, 0, 0});
     ExpectNear(child.transform().forward(), {1, 0, 0});
@@ -67,7 +67,7 @@ TEST_F(TransformTree, ChildrenFollowTheirParentsPoseAndKeepTheirsWhenMoved) {
     EXPECT_EQ(parent.transform().childCount(), 0);
     EXPECT_EQ(child.parentObject(), &other);
     child.transform().SetParent(nullptr, false);
-    ExpectNear(child.transform().position(), child.transform().localPosition);
+    ExpectNear(child.transform().position(), child.transform().localPosition());
     EXPECT_EQ(s.roots().size(), 3u);
 
     child.transform().SetPosition({0, 0, 0});
@@ -77,8 +77,9 @@ TEST_F(TransformTree, ChildrenFollowTheirParentsPoseAndKeepTheirsWhenMoved) {
 
 // The world matrix made from scratch, the way it was before matrices were kept.
 glm::mat4 Fresh(const engine::Transform& t) {
-    const glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition) *
-                        glm::mat4_cast(t.localRotation) * glm::scale(glm::mat4(1.0f), t.localScale);
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition()) *
+                        glm::mat4_cast(t.localRotation()) *
+                        glm::scale(glm::mat4(1.0f), t.localScale());
     return t.parent() ? Fresh(*t.parent()) * m : m;
 }
 
@@ -88,9 +89,9 @@ TEST_F(TransformTree, KeptWorldMatricesFollowEveryChangeAboveThem) {
     auto& mid = root.CreateChild("mid");
     auto& leaf = mid.CreateChild("leaf");
     auto& other = s.CreateObject("other");
-    other.transform().localPosition = {0, 3, 0};
-    mid.transform().localPosition = {1, 0, 0};
-    leaf.transform().localPosition = {0, 0, 2};
+    other.transform().SetLocalPosition({0, 3, 0});
+    mid.transform().SetLocalPosition({1, 0, 0});
+    leaf.transform().SetLocalPosition({0, 0, 2});
     engine::SceneObject* late = nullptr;
     struct Step {
         const char* what;
@@ -98,14 +99,18 @@ TEST_F(TransformTree, KeptWorldMatricesFollowEveryChangeAboveThem) {
     };
     const Step steps[] = {
         {"read twice", [] {}},
-        {"root moves", [&] { root.transform().localPosition.x += 4.0f; }},
+        {"root moves",
+         [&] {
+             root.transform().SetLocalPosition(root.transform().localPosition() +
+                                               glm::vec3{4, 0, 0});
+         }},
         {"root turns",
          [&] {
              root.transform().Rotate({0, 30, 0});
          }},
         {"mid grows",
          [&] {
-             mid.transform().localScale = {2, 1, 2};
+             mid.transform().SetLocalScale({2, 1, 2});
          }},
         {"leaf set in world",
          [&] {
@@ -116,11 +121,27 @@ TEST_F(TransformTree, KeptWorldMatricesFollowEveryChangeAboveThem) {
         {"mid re-parented, local kept",
          [&] { mid.transform().SetParent(&root.transform(), false); }},
         {"mid made a root", [&] { mid.transform().SetParent(nullptr); }},
-        {"new parent moves", [&] { other.transform().localPosition.z = -1.0f; }},
+        {"new parent moves",
+         [&] {
+             other.transform().SetLocalPosition({0, 3, -1});
+         }},
         {"back under a moved parent",
          [&] {
              mid.transform().SetParent(&other.transform(), false);
-             other.transform().localRotation = engine::EulerToQuat({10, 20, 30});
+             other.transform().SetLocalRotation(engine::EulerToQuat({10, 20, 30}));
+         }},
+        {"mid given its own pose again",
+         [&] {
+             engine::Transform& t = mid.transform();
+             t.SetLocalPosition(t.localPosition());
+             t.SetLocalRotation(t.localRotation());
+             t.SetLocalScale(t.localScale());
+         }},
+        {"mid's parent turns twice, read alone between",
+         [&] {
+             other.transform().Rotate({0, 10, 0});
+             (void)other.transform().localToWorldMatrix();
+             other.transform().Rotate({0, 10, 0});
          }},
     };
     for (const Step& step : steps) {

@@ -160,7 +160,7 @@ TEST_F(CharacterMoverTest, IgnoredLayersAndItsOwnChildrenDoNotBlockIt) {
     auto& m = Mover("Player", {0, 0, 0}, /*layer*/ 8);
     // A limb of its own inside the capsule's path.
     auto& limb = m.gameObject().CreateChild("Arm");
-    limb.transform().localPosition = {1.0f, 1.0f, 0.0f};
+    limb.transform().SetLocalPosition({1.0f, 1.0f, 0.0f});
     limb.AddComponent<engine::SphereCollider>()->radius = 0.3f;
 
     m.Move({0, -0.1f, 0});

@@ -20,7 +20,7 @@ protected:
         const auto bone = [](SceneObject& parent, const char* name,
                              glm::vec3 local) -> SceneObject& {
             SceneObject& b = parent.CreateChild(name);
-            b.transform().localPosition = local;
+            b.transform().SetLocalPosition(local);
             return b;
         };
         SceneObject& hips = bone(root, "Hips", {0, 1.0f, 0});

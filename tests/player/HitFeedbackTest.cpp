@@ -39,7 +39,7 @@ TEST_F(HitFeedbackTest, TrailFollowsTheStrikingLimbWithoutRestarting) {
                                        &trails->leftFoot};
         for (int i = 0; i < 4; ++i) {
             engine::SceneObject& limb = body.CreateChild(limbs[i]);
-            limb.transform().localPosition = {static_cast<float>(i), 1.0f, 0.0f};
+            limb.transform().SetLocalPosition({static_cast<float>(i), 1.0f, 0.0f});
             *slots[i] = &limb.transform();
         }
     });
@@ -55,7 +55,7 @@ TEST_F(HitFeedbackTest, TrailFollowsTheStrikingLimbWithoutRestarting) {
         trails->SetTrailParent(c.type);
         EXPECT_EQ(trails->trail->parent()->gameObject().name, c.limb);
         EXPECT_EQ(trails->PunchPos->parent(), trails->trail->parent());
-        EXPECT_FLOAT_EQ(glm::length(trails->trail->localPosition), 0.0f);
+        EXPECT_FLOAT_EQ(glm::length(trails->trail->localPosition()), 0.0f);
         EXPECT_TRUE(particle->isPlaying());
     }
     const float playing = particle->time();

@@ -25,7 +25,7 @@ protected:
         LoadScene([&](engine::Scene& s) {
             if (floor) {
                 engine::SceneObject& ground = s.CreateObject("Ground");
-                ground.transform().localPosition = {0.0f, -0.5f, 0.0f};
+                ground.transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
                 ground.AddComponent<engine::BoxCollider>()->size = {100.0f, 1.0f, 100.0f};
             }
             cameraObject = &s.CreateObject("Camera");

@@ -118,7 +118,7 @@ TEST_F(HitManagerTest, PlayerHitBreaksTheComboAndEmptiesOnlyTheSpecialMeter) {
     EXPECT_EQ(hits->ComboText->text, "0");
     EXPECT_FALSE(hits->SpecialAttackButton->interactable);
     Seconds(0.3f);
-    EXPECT_NEAR(hits->ComboText->transform().localScale.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(hits->ComboText->transform().localScale().x, 0.0f, 1e-4f);
     EXPECT_FLOAT_EQ(hits->currentFill, 0.0f);
     EXPECT_LT(hits->LastHitMeter->fillAmount(), lastHitFill + 1e-4f);
     EXPECT_GT(hits->LastHitMeter->fillAmount(), 0.4f);  // its own drain, nothing more

@@ -147,10 +147,10 @@ TEST_F(LevelCompleteTest, NeedlePicksTheLastLabelInReachAndScalesByDistance) {
     lc->Needle->anchoredPosition.x = 0.0f;
     lc->OnNeedleUpdate();
     EXPECT_EQ(lc->index, 1);
-    EXPECT_NEAR(lc->RewardXTexts[0]->transform().localScale.x, 1.14f, 1e-5f);
-    EXPECT_NEAR(lc->RewardXTexts[1]->transform().localScale.x, 1.07f, 1e-5f);
-    EXPECT_EQ(lc->RewardXTexts[2]->transform().localScale.x, 1.0f);
-    EXPECT_EQ(lc->RewardXTexts[1]->transform().localScale.z, 1.0f);
+    EXPECT_NEAR(lc->RewardXTexts[0]->transform().localScale().x, 1.14f, 1e-5f);
+    EXPECT_NEAR(lc->RewardXTexts[1]->transform().localScale().x, 1.07f, 1e-5f);
+    EXPECT_EQ(lc->RewardXTexts[2]->transform().localScale().x, 1.0f);
+    EXPECT_EQ(lc->RewardXTexts[1]->transform().localScale().z, 1.0f);
     EXPECT_EQ(lc->RewardX, 3);
     EXPECT_EQ(lc->RewardXText->text, "30");
     lc->Needle->anchoredPosition.x = 120.0f;  // out of every label's reach: index kept

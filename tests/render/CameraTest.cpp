@@ -182,7 +182,10 @@ TEST_F(CameraTest, ViewportPointsFollowTheScreenAxes) {
         const char* what;
         std::function<void()> change;
     } changes[] = {
-        {"rig moves", [&] { rig.transform().localPosition.x = 1.0f; }},
+        {"rig moves",
+         [&] {
+             rig.transform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+         }},
         {"rig turns",
          [&] {
              rig.transform().Rotate({0, 5, 0});

@@ -50,7 +50,7 @@ TEST_F(MaterialTest, ABodyGivesOneInstancePerSlotAndPartsFollowTheirBones) {
     engine::Material* cloth = engine::Material::Shared("MaterialTest.Cloth");
     engine::SceneObject& root = engine::CreateObject("Body");
     engine::SceneObject& bone = root.CreateChild("Head");
-    bone.transform().localPosition = {0, 2, 0};
+    bone.transform().SetLocalPosition({0, 2, 0});
     auto* body = root.AddComponent<engine::SkinnedMeshRenderer>();
     body->SetSharedMaterials({skin, cloth, skin});
     body->AddPart(&bone.transform(),

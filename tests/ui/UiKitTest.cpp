@@ -51,10 +51,10 @@ TEST_F(UiKit, RectTransformFollowsAnchorsPivotScaleAndScreen) {
     ExpectRect(b.worldRect(), {760, 440}, {1160, 460});
 
     // The panel's scale shrinks its children about its pivot (the screen centre).
-    panel.transform().localScale = glm::vec3(0.5f);
+    panel.transform().SetLocalScale(glm::vec3(0.5f));
     ExpectRect(RectOf(panel).worldRect(), {860, 490}, {1060, 590});
     ExpectRect(c.worldRect(), {1030, 540 + 20}, {1055, 540 + 45});
-    panel.transform().localScale = glm::vec3(1.0f);
+    panel.transform().SetLocalScale(glm::vec3(1.0f));
 
     // Half the reference resolution: everything halves.
     Screen::size = {960, 540};

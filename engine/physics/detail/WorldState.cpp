@@ -17,9 +17,9 @@ Pose WorldPose(const Transform& t) {
     Pose pose;
     for (int i = n - 1; i >= 0; --i) {
         const Transform* l = chain[i];
-        pose.position += pose.rotation * (pose.scale * l->localPosition);
-        pose.rotation = pose.rotation * l->localRotation;
-        pose.scale *= l->localScale;
+        pose.position += pose.rotation * (pose.scale * l->localPosition());
+        pose.rotation = pose.rotation * l->localRotation();
+        pose.scale *= l->localScale();
     }
     return pose;
 }
