@@ -16,16 +16,14 @@ Transform& Component::transform() const {
     return owner_->transform();
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_)
         return;
     enabled_ = enabled;
     if (!owner_ || !owner_->activeInHierarchy() || destroyed_)
         return;
+    if (enabled)
+        Engine::Get().StartsMayBeDue();
     if (enabled && !enableCalled_) {
         enableCalled_ = true;
         OnEnable();

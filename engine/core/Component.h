@@ -110,6 +110,9 @@ private:
 #include "engine/core/SceneObject.h"
 
 namespace engine {
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();

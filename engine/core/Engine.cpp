@@ -36,6 +36,7 @@ void Engine::Reset(uint64_t seed) {
     componentDestroyQueue_.clear();
     fixedAccumulator_ = 0.0;
     quitRequested_ = false;
+    startsDue_ = true;
     Time::Reset();
     Random::Seed(seed);
     // A loading screen of the last run may have switched the log off for the process.
@@ -78,8 +79,10 @@ void Engine::Register(Component* c) {
         AddTo(kFixedList, c);
     if (c->callbacks_ & 0x4)
         AddTo(kLateList, c);
-    if (!c->started_)
+    if (!c->started_) {
         AddTo(kStartList, c);
+        startsDue_ = true;
+    }
 }
 
 void Engine::AddTo(ListKind kind, Component* c) {
@@ -132,6 +135,11 @@ Engine::DeferScope::~DeferScope() {
 }
 
 void Engine::RunStarts() {
+    // Only one that became active and enabled since the last pass can start: without one, the
+    // pass over those still waiting (most on panels that are hidden) is skipped.
+    if (!startsDue_)
+        return;
+    startsDue_ = false;
     // Index loop: a Start may create components, which then start in this same pass.
     ComponentList& pending = lists_[kStartList];
     for (size_t i = 0; i < pending.items.size(); ++i) {

@@ -117,6 +117,8 @@ public:
     // Internal bookkeeping used by scene objects.
     void Register(Component* c);
     void Unregister(Component* c);
+    /// A component may have become active and enabled: the next frame looks for Starts due.
+    void StartsMayBeDue() { startsDue_ = true; }
     void QueueDestroy(SceneObject* obj);
     void QueueDestroy(Component* c);
     void FlushDestroyed();
@@ -161,6 +163,7 @@ private:
     std::vector<Component*> componentDestroyQueue_;
     double fixedAccumulator_ = 0.0;
     bool inFrame_ = false;
+    bool startsDue_ = true;
     bool flushing_ = false;
     int deferDepth_ = 0;
     bool quitRequested_ = false;

@@ -75,6 +75,8 @@ void SceneObject::RefreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_ && !destroyed_;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        if (now)
+            Engine::Get().StartsMayBeDue();
         // Index loops: a callback may add components or children.
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();

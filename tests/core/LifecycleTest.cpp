@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using testing_support::Probe;
 using testing_support::Trace;
 
@@ -106,6 +109,45 @@ TEST_F(Lifecycle, ActivationWakesEnablesAndStartsOnlyWhatIsActiveAndEnabled) {
     engine::Engine::Get().Step(kFrame);
     EXPECT_EQ(trace, (Trace{"c.OnDisable", "off.OnDisable", "c.OnEnable", "off.OnEnable",
                             "c.Update", "off.Update", "c.LateUpdate", "off.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, WhatBecomesActiveAndEnabledAfterQuietFramesStartsOnTheNextFrame) {
+    // Frames with nothing new to start skip the search for Starts: each way a waiting
+    // component can become startable must still be seen, alone, after such frames.
+    struct Case {
+        const char* what;
+        bool parentActive;
+        bool enabled;
+        std::function<void(engine::SceneObject& parent, Probe& probe)> change;
+    };
+    const Case cases[] = {
+        {"its parent activated", false, true,
+         [](engine::SceneObject& parent, Probe&) { parent.SetActive(true); }},
+        {"it is enabled", true, false, [](engine::SceneObject&, Probe& p) { p.SetEnabled(true); }},
+        {"its object re-parented under an active one", false, true,
+         [](engine::SceneObject& parent, Probe& p) {
+             p.transform().SetParent(&parent.scene().roots().front()->transform());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject* parent = nullptr;
+        Probe* probe = nullptr;
+        LoadScene([&](engine::Scene& s) {
+            s.CreateObject("anchor");
+            parent = &s.CreateObject("p");
+            parent->SetActive(c.parentActive);
+            probe = parent->CreateChild("c").AddComponent<Probe>(&trace, "c");
+            probe->logUpdates = false;
+            probe->SetEnabled(c.enabled);
+        });
+        Frames(3);
+        trace.clear();
+        c.change(*parent, *probe);
+        Frames(1);
+        EXPECT_NE(std::find(trace.begin(), trace.end(), "c.Start"), trace.end());
+        trace.clear();
+    }
 }
 
 TEST_F(Lifecycle, ComponentsAddedAtRunTimeWakeAtOnceAndStartBeforeTheirFirstUpdate) {
