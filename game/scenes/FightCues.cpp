@@ -243,10 +243,17 @@ void BoosterBadges::LateUpdate() {
 
 // --- ClearShot ----------------------------------------------------------------------------
 
-void ClearShot::Init(std::vector<engine::MeshRenderer*> props,
+void ClearShot::Init(std::vector<ArenaPieces> arenas,
                      std::vector<const engine::CameraTargetGroup*> groups,
                      std::vector<const engine::SceneObject*> finalBlowCameras) {
-    props_ = std::move(props);
+    props_.clear();
+    arenas_.clear();
+    for (const ArenaPieces& a : arenas)
+        for (engine::MeshRenderer* r : a.props) {
+            props_.push_back(r);
+            arenas_.push_back(a.arena);
+        }
+    arenasCheckedAt_ = engine::SceneObject::hierarchyVersion();
     groups_ = std::move(groups);
     cameras_ = std::move(finalBlowCameras);
 }
@@ -370,7 +377,15 @@ void ClearShot::LateUpdate() {
             hi = glm::max(hi, p);
         }
         shapes_.resize(props_.size());
+        if (arenasCheckedAt_ != engine::SceneObject::hierarchyVersion()) {
+            arenasCheckedAt_ = engine::SceneObject::hierarchyVersion();
+            for (size_t i = 0; i < props_.size(); ++i)
+                if (arenas_[i] && !props_[i]->transform().IsChildOf(&arenas_[i]->transform()))
+                    arenas_[i] = nullptr;
+        }
         for (size_t i = 0; i < props_.size(); ++i) {
+            if (arenas_[i] && !arenas_[i]->activeInHierarchy())
+                continue;  // nothing under an inactive arena is drawn
             engine::MeshRenderer* r = props_[i];
             if (!r->isActiveAndEnabled())
                 continue;
@@ -433,9 +448,11 @@ engine::SceneObject& Badge(engine::SceneObject& parent, const char* name, const 
 
 /// Arena pieces tall enough to stand between the camera and a fighter: flat mats, paint
 /// and the ground are left alone.
-std::vector<engine::MeshRenderer*> ArenaProps(const EnemyManager& director) {
-    std::vector<engine::MeshRenderer*> props;
+std::vector<ClearShot::ArenaPieces> ArenaProps(const EnemyManager& director) {
+    std::vector<ClearShot::ArenaPieces> arenas;
     for (engine::SceneObject* arena : director.allArenas) {
+        std::vector<engine::MeshRenderer*>& props = arenas.emplace_back().props;
+        arenas.back().arena = arena;
         std::vector<engine::MeshRenderer*> shapes;
         arena->GetComponentsInChildren(shapes, true);
         for (engine::MeshRenderer* r : shapes) {
@@ -450,7 +467,7 @@ std::vector<engine::MeshRenderer*> ArenaProps(const EnemyManager& director) {
                 props.push_back(r);
         }
     }
-    return props;
+    return arenas;
 }
 
 }  // namespace

@@ -108,9 +108,13 @@ public:
 /// between the main camera and the fighters it frames to a ghost, and back once clear.
 class ClearShot : public engine::Component {
 public:
-    /// `props`: the arena pieces that may stand in the shot; `groups`: who the shot frames.
-    void Init(std::vector<engine::MeshRenderer*> props,
-              std::vector<const engine::CameraTargetGroup*> groups,
+    /// The pieces of one arena that may stand in the shot.
+    struct ArenaPieces {
+        const engine::SceneObject* arena = nullptr;
+        std::vector<engine::MeshRenderer*> props;
+    };
+    /// `arenas`: the props that may stand in the shot, by arena; `groups`: who the shot frames.
+    void Init(std::vector<ArenaPieces> arenas, std::vector<const engine::CameraTargetGroup*> groups,
               std::vector<const engine::SceneObject*> finalBlowCameras);
     void Start() override;
     void LateUpdate() override;
@@ -152,6 +156,10 @@ private:
     const engine::Camera* camera_ = nullptr;
     std::vector<engine::MeshRenderer*> props_;
     std::vector<Shape> shapes_;  // one per prop
+    // The arena each prop stands in while it stays there (null once moved out): one arena
+    // is shown at a time, and the props of the others are passed over without a look.
+    std::vector<const engine::SceneObject*> arenas_;
+    uint64_t arenasCheckedAt_ = 0;  // the hierarchy's version
     std::vector<const engine::CameraTargetGroup*> groups_;
     std::vector<const engine::SceneObject*> cameras_;
     std::vector<Faded> faded_;

@@ -280,7 +280,23 @@ TEST_F(FightCuesTest, NoArenaPropStandsBetweenTheFinalBlowCameraAndTheFighters) 
         Frames(1);
     }
     EXPECT_LE(alpha(crate), game::ClearShot::kFadedAlpha + 1e-4f);
+    // A piece taken out of an arena that is not shown stands in the shot like any other.
+    engine::MeshRenderer* stray = nullptr;
+    for (engine::SceneObject* a : director->allArenas) {
+        std::vector<engine::MeshRenderer*> pieces;
+        a->GetComponentsInChildren(pieces, true);
+        for (engine::MeshRenderer* r : pieces)
+            for (const char* name : {"Post", "Crate", "Trunk", "Spire"})
+                if (!a->activeSelf() && r->gameObject().name == name && r != crate)
+                    stray = r;
+    }
+    ASSERT_NE(stray, nullptr);
+    stray->transform().SetParent(nullptr);
+    stray->transform().SetPosition(crate->transform().position());
+    Frames(1);
+    EXPECT_LT(alpha(stray), 1.0f);
     crate->transform().SetPosition({30.0f, 0.5f, 30.0f});
+    stray->transform().SetPosition({-30.0f, 0.5f, 30.0f});
     Seconds(0.3f);
     EXPECT_EQ(alpha(crate), 1.0f);
     combat->lastHitCamera->SetActive(false);
