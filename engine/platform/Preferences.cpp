@@ -83,6 +83,8 @@ struct Preferences::Db {
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
     std::filesystem::path file;
+    bool synced = false;        // synchronous=FULL now, else NORMAL
+    bool unsyncedFile = false;  // made without a sync: the main file may not be on the disk
 
     ~Db() {
         sqlite3_finalize(upsert);
@@ -109,6 +111,33 @@ struct Preferences::Db {
         }
         return true;
     }
+    bool SetSynced(bool full, std::string& error) {
+        if (full == synced)
+            return true;
+        if (!Exec(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", error))
+            return false;
+        synced = full;
+        return true;
+    }
+    // A journal synced over a main file that never reached the disk would be thrown away
+    // after a power cut (SQLite drops the journal of an empty database), so a fresh file is
+    // synced once before the first commit that must last.
+    bool SyncFreshFile(std::string& error) {
+        if (!unsyncedFile)
+            return true;
+        sqlite3_file* f = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
+            !f->pMethods) {
+            error = "cannot reach the database file to sync it";
+            return false;
+        }
+        if (const int rc = f->pMethods->xSync(f, SQLITE_SYNC_NORMAL); rc != SQLITE_OK) {
+            error = std::string("cannot sync the database file: ") + sqlite3_errstr(rc);
+            return false;
+        }
+        unsyncedFile = false;
+        return true;
+    }
     bool Step(sqlite3_stmt* s, std::string& error) {
         const int rc = sqlite3_step(s);
         if (rc != SQLITE_DONE)
@@ -126,6 +155,14 @@ Preferences::Batch::Batch(Preferences& prefs) : prefs_(prefs) {
 Preferences::Batch::~Batch() {
     if (--prefs_.batchDepth_ == 0)
         prefs_.Commit();
+}
+
+Preferences::SyncLater::SyncLater(Preferences& prefs) : prefs_(prefs) {
+    ++prefs_.syncLaterDepth_;
+}
+
+Preferences::SyncLater::~SyncLater() {
+    --prefs_.syncLaterDepth_;
 }
 
 Preferences& Preferences::Get() {
@@ -164,6 +201,7 @@ void Preferences::OpenInMemory() {
     foreign_.clear();
     dirty_.clear();
     clearPending_ = false;
+    syncPending_ = false;
     saveError_.clear();
 }
 
@@ -245,9 +283,11 @@ bool Preferences::OpenFile(const std::filesystem::path& file, std::string& error
     }
     const bool readOnly = sqlite3_db_readonly(db->db, "main") == 1;
     if (!readOnly) {
-        // A new, empty file is set up (the WAL header, the table) without a sync per step and
-        // then made durable by one checkpoint: seven syncs become three. A crash before that
-        // can only lose the empty table or damage a file that held nothing; either is made again.
+        // A new, empty file is set up (the WAL header, the table) and checkpointed into the
+        // main file without a sync: the process may be killed from here on and the file
+        // holds the table. It reaches the disk with the first commit that must last (see
+        // SyncFreshFile); a power cut before that can only lose the empty table or damage a
+        // file that held nothing, and either is made again. Seven syncs at start become none.
         bool fresh = false;
         {
             sqlite3_stmt* pages = nullptr;
@@ -263,9 +303,14 @@ bool Preferences::OpenFile(const std::filesystem::path& file, std::string& error
                       "CHECK (kind IN ('int','float','string')), value NOT NULL)",
                       error))
             return false;
-        if (!db->Exec("PRAGMA synchronous=FULL", error) ||
-            (fresh && !db->Exec("PRAGMA wal_checkpoint(FULL)", error)))
+        if (fresh && !db->Exec("PRAGMA wal_checkpoint(FULL)", error))
             return false;
+        // Commits then sync or not as their writes need (Commit); a rollback journal is
+        // always synced, as NORMAL could damage the file there.
+        if (!db->Exec(kWal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", error))
+            return false;
+        db->synced = !kWal;
+        db->unsyncedFile = fresh;
     }
 
     std::unordered_map<std::string, Value> values;
@@ -541,6 +586,8 @@ void Preferences::Write(const std::string& key, std::optional<Value> value) {
     if (!db_)
         return;
     dirty_.insert(key);
+    if (syncLaterDepth_ == 0)
+        syncPending_ = true;
     if (batchDepth_ == 0)
         Commit();
 }
@@ -565,7 +612,9 @@ bool Preferences::Commit(bool patient) {
     } restore{db_->db, busyTimeoutMs_, !waitForLock};
     // A read-only file has no write statements; its reason was set when it was opened.
     std::string error = saveError_;
-    bool ok = db_->upsert != nullptr && db_->Exec("BEGIN IMMEDIATE", error);
+    const bool sync = !kWal || syncPending_ || clearPending_;
+    bool ok = db_->upsert != nullptr && db_->SetSynced(sync, error) &&
+              (!sync || db_->SyncFreshFile(error)) && db_->Exec("BEGIN IMMEDIATE", error);
     if (ok && clearPending_)
         ok = db_->Step(db_->removeAll, error);
     for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
@@ -606,6 +655,7 @@ bool Preferences::Commit(bool patient) {
     }
     dirty_.clear();
     clearPending_ = false;
+    syncPending_ = false;
     CommittedWrite();
     if (!saveError_.empty())
         RB_LOG_INFO("prefs: saving to {} works again", db_->file.string());

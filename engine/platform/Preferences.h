@@ -1,9 +1,11 @@
 #pragma once
 // The persistent key-value store: prefs.sqlite3 in the data folder. Reads come from an
-// in-memory copy; every write (or every Batch of writes) is one committed transaction (WAL,
-// synchronous=FULL), so it is on disk when the call returns, or the store says it is not
-// (allSaved, saveError) and keeps the value in memory to write it with the next commit. Until
-// a folder is opened the store lives in memory only (tests of game code that need no file).
+// in-memory copy; every write (or every Batch of writes) is one committed transaction (WAL),
+// synced to the disk before the call returns, or the store says it is not (allSaved,
+// saveError) and keeps the value in memory to write it with the next commit. Writes made
+// while a SyncLater lives are committed the same way but not synced on their own: they
+// survive the process being killed at once, and a power cut from the next synced commit on.
+// Until a folder is opened the store lives in memory only (tests of game code that need no file).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -43,6 +45,22 @@ public:
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
+
+    private:
+        Preferences& prefs_;
+    };
+
+    /// Writes made while one lives hold nothing a player's progress hangs on (a default
+    /// written back on first read, a copy of remote data, a prompt's counter): their commits
+    /// wait for no sync. The journal is written in order, so the next synced commit,
+    /// Checkpoint or Close takes them to the disk too; a power cut before then leaves the
+    /// values they replaced.
+    class SyncLater {
+    public:
+        explicit SyncLater(Preferences& prefs = Get());
+        ~SyncLater();
+        SyncLater(const SyncLater&) = delete;
+        SyncLater& operator=(const SyncLater&) = delete;
 
     private:
         Preferences& prefs_;
@@ -118,7 +136,9 @@ private:
     std::unordered_map<std::string, Foreign> foreign_;
     std::unordered_set<std::string> dirty_;  // written in memory, not yet on disk
     bool clearPending_ = false;
+    bool syncPending_ = false;  // a pending write outside any SyncLater
     int batchDepth_ = 0;
+    int syncLaterDepth_ = 0;
     int busyTimeoutMs_ = 1000;
     std::string saveError_;
     std::unique_ptr<Db> db_;

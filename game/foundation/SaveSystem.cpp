@@ -113,7 +113,9 @@ T LoadAs(const std::string& key, const T& Defaultvalue) {
     constexpr auto kind = KindFor<T>();
     const auto r = Store().Read(key, kind);
     switch (r.status) {
-        case Status::Absent:
+        case Status::Absent: {
+            // Lost to a power cut, the default is written again by the next read.
+            const SaveSystem::SyncLater later;
             if constexpr (std::is_same_v<T, int32_t>)
                 Store().SetInt(key, Defaultvalue);
             else if constexpr (std::is_same_v<T, float>)
@@ -121,6 +123,7 @@ T LoadAs(const std::string& key, const T& Defaultvalue) {
             else
                 Store().SetString(key, Defaultvalue);
             return Defaultvalue;
+        }
         case Status::Same:
             return std::get<T>(r.value);
         case Status::Converted:
@@ -181,6 +184,7 @@ void SaveSystem::Save(const std::string& key, const DateTime& value) {
 
 DateTime SaveSystem::Load(const std::string& key, const DateTime& Defaultvalue) {
     if (!Store().HasKey(key)) {
+        const SyncLater later;
         Save(key, Defaultvalue);
         return Defaultvalue;
     }

@@ -36,6 +36,10 @@ public:
     /// Saves made while a Batch lives reach the disk together when it ends, all or nothing:
     /// the coins and the level of a claim, an upgrade and its price. Batches nest.
     using Batch = engine::Preferences::Batch;
+    /// Saves made while one lives hold nothing the player's progress hangs on (a copy of
+    /// remote data, a prompt's counter): they wait for no sync of their own and reach the
+    /// disk with the next save that does. Defaults written back by Load are saved this way.
+    using SyncLater = engine::Preferences::SyncLater;
 
     /// True while the disk holds everything saved so far.
     static bool AllSaved();

@@ -63,7 +63,11 @@ void LevelComplete::Start() {
     const int32_t n = SaveSystem::Load("RateUsCall", RateUsCall);
     RewardCheck = false;
     RateUsCall = n + 1;
-    SaveSystem::Save("RateUsCall", RateUsCall);
+    {
+        // A count for the rating prompt: one lost to a power cut only moves the prompt a level.
+        const SaveSystem::SyncLater later;
+        SaveSystem::Save("RateUsCall", RateUsCall);
+    }
     gameover = false;
 }
 

@@ -173,7 +173,10 @@ void PlayerData::Close() {
         // the preview must come off either way.
         Paint(CurrentSkin);
     }
-    SaveSystem::Save(PlayerID + "Skin", CurrentSkin);
+    // The panel is closed at every start too: a skin already saved is not saved again.
+    const std::string key = PlayerID + "Skin";
+    if (!SaveSystem::KeyExists(key) || SaveSystem::Load(key, -1) != CurrentSkin)
+        SaveSystem::Save(key, CurrentSkin);
 }
 
 }  // namespace game

@@ -226,7 +226,11 @@ void CrossPromotionManager::InitilizePromoIcon() {
 
 void CrossPromotionManager::Next() {
     currenticon += 1;
-    SaveSystem::Save("currentPromoIcon", currenticon);
+    {
+        // Which game the icon shows next: no progress of the player's hangs on it.
+        const SaveSystem::SyncLater later;
+        SaveSystem::Save("currentPromoIcon", currenticon);
+    }
     InitilizePromoIcon();
 }
 
@@ -305,9 +309,12 @@ engine::Routine CrossPromotionManager::GetGamesIcones() {
     // Entries beyond a shorter list would otherwise come back at the next start.
     const int previous =
         std::min<int>(SaveSystem::Load("PromoIconCount", 0), static_cast<int>(kMaxGames));
-    SaveSystem::Save("PromoIconCount", n);
-    for (int i = n; i < previous; ++i)
-        ForgetEntry(i);
+    {
+        const SaveSystem::SyncLater later;  // a copy of the fetched list
+        SaveSystem::Save("PromoIconCount", n);
+        for (int i = n; i < previous; ++i)
+            ForgetEntry(i);
+    }
     ++iconPasses_;
     if (!init)
         InitilizePromoIcon();
@@ -315,6 +322,8 @@ engine::Routine CrossPromotionManager::GetGamesIcones() {
 }
 
 void CrossPromotionManager::StoreEntry(int index, const Game& game) {
+    // A copy of the fetched list, fetched again when it is missing.
+    const SaveSystem::SyncLater later;
     SaveSystem::Save(Key("NameAND", index), game.NameAND);
     SaveSystem::Save(Key("AND", index), game.AND);
     SaveSystem::Save(Key("NameIOS", index), game.NameIOS);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <random>
 
 namespace {
@@ -29,6 +30,10 @@ std::string TextKey(int64_t i) {
     if (!p.Open(dir))
         _exit(3);
     for (int64_t i = first;; ++i) {
+        // Every third write waits for no sync: a kill must not lose it either.
+        std::optional<engine::Preferences::SyncLater> later;
+        if (i % 3 == 0)
+            later.emplace(p);
         // Even indices write an int, odd ones a string, so both kinds are caught mid-write.
         if (i % 2 == 0)
             p.SetInt(IntKey(i), static_cast<int32_t>(i));

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <new>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -420,6 +422,194 @@ TEST(Preferences, AReadOnlyStoreSaysSoFromTheStartAndKeepsValuesInMemory) {
     MakeWritable(file);
     EXPECT_EQ(DiskInt(dir.path(), "Level"), 4);
     EXPECT_TRUE(CorruptCopies(dir.path()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+/// SQLite's own file layer with a power cut: every file of one folder keeps what it held at
+/// its last sync (the files there at the start count as synced), and PowerCut writes those
+/// copies into another folder, as a disk would come back. A file never synced comes back
+/// missing; a deleted one stays deleted. SQLite's default while it lives.
+class PowerCutVfs {
+public:
+    explicit PowerCutVfs(const fs::path& folder) {
+        for (const auto& e : fs::directory_iterator(folder))
+            synced_[e.path().filename().string()] = ReadAll(e.path());
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.zName = "power-cut";
+        vfs_.pAppData = this;
+        vfs_.xOpen = &Open;
+        vfs_.xDelete = &Delete;
+        methods_ = {3,           &Close,      &Read,       &Write,  &Truncate,
+                    &Sync,       &FileSize,   &Lock,       &Unlock, &CheckReservedLock,
+                    &Control,    &SectorSize, &DeviceChar, &ShmMap, &ShmLock,
+                    &ShmBarrier, &ShmUnmap,   &Fetch,      &Unfetch};
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~PowerCutVfs() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    PowerCutVfs(const PowerCutVfs&) = delete;
+    PowerCutVfs& operator=(const PowerCutVfs&) = delete;
+
+    /// Syncs of files whose name ends with `suffix` ("" for all).
+    int syncs(const std::string& suffix = "") const {
+        int n = 0;
+        for (const auto& [name, count] : syncs_)
+            n += name.ends_with(suffix) ? count : 0;
+        return n;
+    }
+    void PowerCut(const fs::path& into) const {
+        for (const auto& [name, bytes] : synced_)
+            WriteAll(into / name, bytes);
+    }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+        PowerCutVfs* vfs;
+        std::string name;
+    };
+    static File* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+    static sqlite3_file* Real(sqlite3_file* f) { return Of(f)->real; }
+    static PowerCutVfs* Self(sqlite3_vfs* v) { return static_cast<PowerCutVfs*>(v->pAppData); }
+
+    static int Open(sqlite3_vfs* v, sqlite3_filename name, sqlite3_file* f, int flags,
+                    int* outFlags) {
+        PowerCutVfs* self = Self(v);
+        File* file = new (f) File{{nullptr}, nullptr, self, name ? fs::path(name).filename() : ""};
+        file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+        const int rc = self->real_->xOpen(self->real_, name, file->real, flags, outFlags);
+        if (rc == SQLITE_OK)
+            file->base.pMethods = &self->methods_;
+        else
+            file->~File();
+        return rc;
+    }
+    static int Delete(sqlite3_vfs* v, const char* name, int syncDir) {
+        Self(v)->synced_.erase(fs::path(name).filename());
+        return Self(v)->real_->xDelete(Self(v)->real_, name, syncDir);
+    }
+    static int Sync(sqlite3_file* f, int flags) {
+        const int rc = Real(f)->pMethods->xSync(Real(f), flags);
+        File* file = Of(f);
+        sqlite3_int64 size = 0;
+        Real(f)->pMethods->xFileSize(Real(f), &size);
+        std::string bytes(static_cast<size_t>(size), '\0');
+        if (size > 0)
+            Real(f)->pMethods->xRead(Real(f), bytes.data(), static_cast<int>(size), 0);
+        file->vfs->synced_[file->name] = std::move(bytes);
+        ++file->vfs->syncs_[file->name];
+        return rc;
+    }
+    static int Close(sqlite3_file* f) {
+        const int rc = Real(f)->pMethods->xClose(Real(f));
+        Of(f)->~File();
+        return rc;
+    }
+    static int Read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+        return Real(f)->pMethods->xRead(Real(f), b, n, o);
+    }
+    static int Write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+        return Real(f)->pMethods->xWrite(Real(f), b, n, o);
+    }
+    static int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+        return Real(f)->pMethods->xTruncate(Real(f), size);
+    }
+    static int FileSize(sqlite3_file* f, sqlite3_int64* size) {
+        return Real(f)->pMethods->xFileSize(Real(f), size);
+    }
+    static int Lock(sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); }
+    static int Unlock(sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); }
+    static int CheckReservedLock(sqlite3_file* f, int* out) {
+        return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+    }
+    static int Control(sqlite3_file* f, int op, void* arg) {
+        return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+    }
+    static int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
+    static int DeviceChar(sqlite3_file* f) {
+        return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+    }
+    static int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+        return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+    }
+    static int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+        return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+    }
+    static void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
+    static int ShmUnmap(sqlite3_file* f, int deleteFlag) {
+        return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
+    }
+    // No memory-mapped reads: every read goes through Read.
+    static int Fetch(sqlite3_file*, sqlite3_int64, int, void** out) {
+        *out = nullptr;
+        return SQLITE_OK;
+    }
+    static int Unfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
+
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+    sqlite3_io_methods methods_{};
+    std::map<std::string, std::string> synced_;
+    std::map<std::string, int> syncs_;
+};
+
+/// What a fresh reader finds in the folder a power cut left.
+std::optional<int> IntAfterPowerCut(const PowerCutVfs& vfs, const std::string& key) {
+    TempDir after;
+    vfs.PowerCut(after.path());
+    return DiskInt(after.path(), key);
+}
+
+TEST(Preferences, WritesMadeToSyncLaterReachTheDiskWithTheNextSyncedOne) {
+    for (const bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "a new file" : "an existing file");
+        TempDir dir;
+        if (!fresh) {
+            Preferences p;
+            ASSERT_TRUE(p.Open(dir.path()));
+            p.SetInt("Level", 1);
+        }
+        PowerCutVfs vfs(dir.path());
+        Preferences p;
+        ASSERT_TRUE(p.Open(dir.path()));
+        const int atOpen = vfs.syncs();
+        {
+            Preferences::SyncLater later(p);
+            for (int i = 0; i < 3; ++i)
+                p.SetInt("RateUsCall", i);
+        }
+        // Committed (a killed process would keep it) but not yet on the disk itself.
+        EXPECT_TRUE(p.allSaved());
+        EXPECT_EQ(DiskInt(dir.path(), "RateUsCall"), 2);
+        EXPECT_EQ(IntAfterPowerCut(vfs, "RateUsCall"), std::nullopt);
+        EXPECT_LE(vfs.syncs() - atOpen, 1);  // at most the journal's header once
+
+        p.SetInt("Level", 5);
+        EXPECT_EQ(IntAfterPowerCut(vfs, "Level"), 5);
+        EXPECT_EQ(IntAfterPowerCut(vfs, "RateUsCall"), 2);
+    }
+}
+
+TEST(Preferences, CloseTakesWritesMadeToSyncLaterToTheDisk) {
+    TempDir dir;
+    PowerCutVfs vfs(dir.path());
+    Preferences p;
+    ASSERT_TRUE(p.Open(dir.path()));
+    {
+        Preferences::SyncLater later(p);
+        p.SetInt("RateUsCall", 3);
+    }
+    EXPECT_EQ(IntAfterPowerCut(vfs, "RateUsCall"), std::nullopt);
+    ASSERT_TRUE(p.Close());
+    EXPECT_EQ(IntAfterPowerCut(vfs, "RateUsCall"), 3);
 }
 
 }  // namespace
