@@ -46,7 +46,7 @@ void AudioEngine::CloseDevice() {
 
 int AudioEngine::Play(const AudioClip& clip, const void* owner, AudioMixer* mixer, float gain,
                       bool loop) {
-    if (clip.samples.empty())
+    if (clip.sampleCount() == 0)
         return -1;
     AudioVoice v;
     v.id = nextId_++;

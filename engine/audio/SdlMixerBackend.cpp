@@ -144,7 +144,7 @@ private:
         if (e.chunk)
             mix_.FreeChunk(e.chunk);
         e.chunk = nullptr;
-        if (clip.samples.empty() || clip.frequency <= 0)
+        if (clip.sampleCount() == 0 || clip.frequency <= 0)
             return nullptr;
         SDL_AudioCVT cvt;
         if (mix_.BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.frequency, format_,
@@ -152,10 +152,11 @@ private:
             RB_LOG_WARN("audio: cannot convert clip {} ({})", clip.name, mix_.GetError());
             return nullptr;
         }
-        const size_t inBytes = clip.samples.size() * sizeof(int16_t);
+        const std::vector<int16_t>& samples = clip.samples();
+        const size_t inBytes = samples.size() * sizeof(int16_t);
         cvt.len = static_cast<int>(inBytes);
         e.data.assign(inBytes * static_cast<size_t>(std::max(cvt.len_mult, 1)), 0);
-        std::memcpy(e.data.data(), clip.samples.data(), inBytes);
+        std::memcpy(e.data.data(), samples.data(), inBytes);
         cvt.buf = e.data.data();
         if (cvt.needed && mix_.ConvertAudio(&cvt) != 0)
             return nullptr;

@@ -20,9 +20,13 @@ size_t Samples(float seconds) {
     return static_cast<size_t>(seconds * kSampleRate);
 }
 
+size_t NotesSamples(size_t noteCount, float noteSeconds) {
+    return Samples(noteSeconds * static_cast<float>(noteCount) + 0.25f);
+}
+
 std::vector<float> Notes(const std::vector<std::pair<float, float>>& notes, float noteSeconds,
                          float brightness) {
-    std::vector<float> s(Samples(noteSeconds * static_cast<float>(notes.size()) + 0.25f), 0.0f);
+    std::vector<float> s(NotesSamples(notes.size(), noteSeconds), 0.0f);
     for (size_t n = 0; n < notes.size(); ++n) {
         const size_t start = Samples(noteSeconds * static_cast<float>(n));
         const float f = notes[n].first;

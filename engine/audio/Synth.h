@@ -33,6 +33,9 @@ size_t Samples(float seconds);
 /// Normalised so the loudest sample reaches `peak` (0..1), then 16-bit.
 std::vector<int16_t> ToPcm(const std::vector<float>& samples, float peak = 0.85f);
 
+/// How many samples Notes makes of `noteCount` notes.
+size_t NotesSamples(size_t noteCount, float noteSeconds);
+
 /// A sequence of sine-ish notes (frequency, amplitude) with a soft attack and decay, each
 /// `noteSeconds` after the last; `brightness` adds the second and third harmonics.
 std::vector<float> Notes(const std::vector<std::pair<float, float>>& notes, float noteSeconds,

@@ -1,5 +1,5 @@
 #pragma once
-// Makes the game's sounds at start from the engine's synthesiser, so nothing is shipped or
+// Makes the game's sounds from the engine's synthesiser, so nothing is shipped or
 // downloaded. Deterministic: the same call gives the same samples.
 #include <vector>
 
@@ -27,7 +27,8 @@ engine::AudioClip Revive();
 engine::AudioClip Reward();
 
 /// Fills the shared clips "Hit0".."Hit3", "Whoosh0", "Whoosh1", "Click", "Revive", "Reward",
-/// "EnemyHit" (once; later calls return the same clips).
+/// "EnemyHit" (once; later calls return the same clips). Each is as long as its maker's at
+/// once, and its samples are the maker's, made when first read.
 const GameSounds& MakeGameSounds();
 
 }  // namespace sounds

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace game::textures {
 
@@ -18,18 +19,22 @@ uint8_t Byte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+constexpr int kAtlasSize = kCell * 3;
+constexpr int kSkinSize = 64;
+
 // Pixel rows are stored top first while texture coordinates start at the bottom: cell row
 // `cy` (0 = bottom) begins at image row (2 - cy) * kCell.
-void Plot(Texture& t, int cx, int cy, int x, int y, uint8_t value) {
+void Plot(std::vector<uint8_t>& rgba, int cx, int cy, int x, int y, uint8_t value) {
     const int px = cx * kCell + x;
     const int py = (2 - cy) * kCell + (kCell - 1 - y);
-    t.SetPixel(px, py, value, value, value, value);
+    const auto i = (static_cast<size_t>(py) * kAtlasSize + static_cast<size_t>(px)) * 4;
+    std::fill_n(rgba.begin() + static_cast<std::ptrdiff_t>(i), 4, value);
 }
 
 enum class Eye { Normal, Happy, Angry, Dead };
 
 // White shapes on transparent, drawn for both eyes of a cell; the material colours them.
-void DrawCell(Texture& t, int cx, int cy, Eye eye) {
+void DrawCell(std::vector<uint8_t>& rgba, int cx, int cy, Eye eye) {
     for (int y = 0; y < kCell; ++y) {
         for (int x = 0; x < kCell; ++x) {
             // Two eyes side by side, each centred in its half of the cell.
@@ -58,39 +63,47 @@ void DrawCell(Texture& t, int cx, int cy, Eye eye) {
                     break;
                 }
             }
-            Plot(t, cx, cy, x, y, on ? 255 : 0);
+            Plot(rgba, cx, cy, x, y, on ? 255 : 0);
         }
     }
 }
 
 }  // namespace
 
+// Both are painted when first read: a run that never draws (headless, the bot) never
+// spends its start on them.
 Texture* EyeAtlas() {
     Texture* t = Texture::Shared("EyeAtlas");
-    t->Resize(kCell * 3, kCell * 3);
     t->smooth = true;
-    DrawCell(*t, 0, 0, Eye::Normal);
-    DrawCell(*t, 1, 0, Eye::Happy);
-    DrawCell(*t, 2, 0, Eye::Angry);
-    DrawCell(*t, 1, 2, Eye::Dead);
+    t->PaintOnFirstRead(kAtlasSize, kAtlasSize, [] {
+        std::vector<uint8_t> rgba(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+        DrawCell(rgba, 0, 0, Eye::Normal);
+        DrawCell(rgba, 1, 0, Eye::Happy);
+        DrawCell(rgba, 2, 0, Eye::Angry);
+        DrawCell(rgba, 1, 2, Eye::Dead);
+        return rgba;
+    });
     return t;
 }
 
 Texture* SkinAlbedo(int index, const glm::vec4& base, const glm::vec4& accent) {
     Texture* t = Texture::Shared("SkinAlbedo" + std::to_string(index));
-    constexpr int kSize = 64;
-    t->Resize(kSize, kSize);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const float v = static_cast<float>(y) / kSize;
-            const bool band = (v > 0.45f && v < 0.52f) || v < 0.06f || v > 0.94f ||
-                              (std::abs(x - kSize / 2) < 3 && v < 0.45f);
-            // A little grain so flat colours read as cloth under the toon light.
-            const float grain = 0.96f + 0.04f * static_cast<float>((x * 7 + y * 13) % 5) / 4.0f;
-            const glm::vec4 c = (band ? accent : base) * glm::vec4(grain, grain, grain, 1.0f);
-            t->SetPixel(x, y, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    t->PaintOnFirstRead(kSkinSize, kSkinSize, [base, accent] {
+        std::vector<uint8_t> rgba;
+        rgba.reserve(static_cast<size_t>(kSkinSize) * kSkinSize * 4);
+        for (int y = 0; y < kSkinSize; ++y) {
+            for (int x = 0; x < kSkinSize; ++x) {
+                const float v = static_cast<float>(y) / kSkinSize;
+                const bool band = (v > 0.45f && v < 0.52f) || v < 0.06f || v > 0.94f ||
+                                  (std::abs(x - kSkinSize / 2) < 3 && v < 0.45f);
+                // A little grain so flat colours read as cloth under the toon light.
+                const float grain = 0.96f + 0.04f * static_cast<float>((x * 7 + y * 13) % 5) / 4.0f;
+                const glm::vec4 c = (band ? accent : base) * glm::vec4(grain, grain, grain, 1.0f);
+                rgba.insert(rgba.end(), {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)});
+            }
         }
-    }
+        return rgba;
+    });
     return t;
 }
 

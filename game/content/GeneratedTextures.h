@@ -1,5 +1,6 @@
 #pragma once
-// Textures drawn in code at start: the eye atlas of the expressions and the skin albedos.
+// Textures drawn in code, when their pixels are first read: the eye atlas of the
+// expressions and the skin albedos.
 #include <glm/glm.hpp>
 
 namespace engine {

@@ -5,9 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
+
+uint64_t Fnv1a(const std::vector<int16_t>& samples) {
+    uint64_t h = 1469598103934665603ull;
+    for (int16_t s : samples)
+        h = (h ^ static_cast<uint16_t>(s)) * 1099511628211ull;
+    return h;
+}
 
 TEST(GameSounds, MakesDistinctAudibleSoundsTheSameEveryTime) {
     const game::GameSounds& sounds = game::sounds::MakeGameSounds();
@@ -18,12 +26,38 @@ TEST(GameSounds, MakesDistinctAudibleSoundsTheSameEveryTime) {
         ASSERT_GT(c->length(), 0.02f);
         EXPECT_LT(c->length(), 2.0f);
         int peak = 0;
-        for (int16_t s : c->samples)
+        for (int16_t s : c->samples())
             peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_GT(peak, 8000);  // audible, not clipped silence
     }
-    EXPECT_NE(sounds.hits[0]->samples, sounds.hits[1]->samples);
-    EXPECT_EQ(game::sounds::Hit(2).samples, game::sounds::Hit(2).samples);
+    EXPECT_NE(sounds.hits[0]->samples(), sounds.hits[1]->samples());
+    EXPECT_EQ(game::sounds::Hit(2).samples(), game::sounds::Hit(2).samples());
+}
+
+TEST(GameSounds, SharedClipsHaveTheirLengthAtOnceAndTheirSamplesAsTheyWereMadeBefore) {
+    // The fingerprints were taken of the samples when every sound was made at start.
+    struct Case {
+        const char* name;
+        int count;
+        uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {"Hit0", 4851, 0x15d8b9262d51b3c6ull},    {"Hit1", 5512, 0x40a2b33593b1669cull},
+        {"Hit2", 6174, 0xcb8f307fa24b5123ull},    {"Hit3", 6835, 0x79f6645bfe740cddull},
+        {"Whoosh0", 6174, 0xd14da79b796966e8ull}, {"Whoosh1", 7497, 0x41fca22e6bced67aull},
+        {"Click", 1102, 0x566d558e81ce4a1eull},   {"Revive", 15214, 0x1000b2d78ced5595ull},
+        {"Reward", 9040, 0x7b41db037bad8f1cull},  {"EnemyHit", 8819, 0x8af3c3afda3841c2ull},
+    };
+    game::sounds::MakeGameSounds();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const engine::AudioClip* clip = engine::AudioClip::Shared(c.name);
+        EXPECT_EQ(clip->sampleCount(), c.count);
+        const uint64_t version = clip->version;
+        EXPECT_EQ(clip->samples().size(), static_cast<size_t>(c.count));
+        EXPECT_EQ(Fnv1a(clip->samples()), c.fingerprint);
+        EXPECT_EQ(clip->version, version);  // reading them is no change to load again
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -48,6 +49,37 @@ TEST(GeneratedTextures, SkinAlbedosArePooledAndRepaintable) {
     EXPECT_EQ(red, again);
     EXPECT_GT(before, 200);
     EXPECT_LT(red->pixels()[4 * (20 * 64 + 10)], 20);  // the red channel is gone
+}
+
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+TEST(GeneratedTextures, AreSizedAtOnceAndPaintedAsBeforeWhenFirstRead) {
+    // Painted only when first read (a headless run never draws), to the very bytes they had
+    // when they were painted at once: the fingerprints were taken of those pictures.
+    struct Case {
+        const char* name;
+        engine::Texture* texture;
+        int size;
+        uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {"skin", game::textures::SkinAlbedo(9, {0.8f, 0.3f, 0.2f, 1.0f}, {0.1f, 0.9f, 0.4f, 0.7f}),
+         64, 0x9996718d45453a04ull},
+        {"eyes", game::textures::EyeAtlas(), 192, 0xfdba5d1e1de2f9dbull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.texture->width(), c.size);
+        EXPECT_EQ(c.texture->height(), c.size);
+        const uint64_t version = c.texture->version();
+        EXPECT_EQ(Fnv1a(c.texture->pixels()), c.fingerprint);
+        EXPECT_EQ(c.texture->version(), version);  // reading it is no change to upload
+    }
 }
 
 }  // namespace
