@@ -219,7 +219,10 @@ int RunHeadless(const Options& options) {
     engine::Engine& engine = engine::Engine::Get();
     engine.Reset(options.seed);
     game::RegisterScenes(engine.scenes(), SceneOptionsOf(options));
-    engine.scenes().LoadScene(game::kGameSceneIndex);
+    {
+        engine::FrameSaves saves;  // the defaults its objects write back, in one commit
+        engine.scenes().LoadScene(game::kGameSceneIndex);
+    }
     const int frames = options.frames.value_or(kDefaultHeadlessFrames);
     for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
         engine::FrameSaves saves;

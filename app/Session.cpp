@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/FrameSaves.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/UIButton.h"
 #include "game/bot/Bot.h"
@@ -42,8 +43,11 @@ Session::Session(const RunSpec& run, uint64_t seed, bool live) : run_(run) {
     game::SceneOptions scenes;
     scenes.devTools = run.dev;
     game::RegisterScenes(engine.scenes(), scenes);
-    engine.scenes().LoadScene(run.scene == "menu" ? game::kLoadingSceneIndex
-                                                  : game::kGameSceneIndex);
+    {
+        engine::FrameSaves saves;  // the defaults its objects write back, in one commit
+        engine.scenes().LoadScene(run.scene == "menu" ? game::kLoadingSceneIndex
+                                                      : game::kGameSceneIndex);
+    }
     playPressed_ = run.scene != "fight";
     if (live && run.autoplay)
         bot_ = std::make_unique<game::Bot>(

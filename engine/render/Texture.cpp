@@ -36,25 +36,35 @@ const std::vector<uint8_t>& Texture::pixels() const {
     return pixels_;
 }
 
+size_t Texture::byteCount() const {
+    return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+}
+
 void Texture::PaintNow() const {
     if (!paint_)
         return;
     std::vector<uint8_t> rgba = paint_();
     paint_ = nullptr;
-    if (rgba.size() == pixels_.size())
+    if (rgba.size() == byteCount())
         pixels_ = std::move(rgba);
+    else
+        pixels_.assign(byteCount(), 0);
 }
 
 void Texture::PaintOnFirstRead(int width, int height, std::function<std::vector<uint8_t>()> paint) {
-    Resize(width, height);
+    // No pixels until the painter runs: a picture never read costs no memory either.
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    pixels_ = {};
     paint_ = std::move(paint);
+    ++version_;
 }
 
 void Texture::Resize(int width, int height) {
     paint_ = nullptr;
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    pixels_.assign(byteCount(), 0);
     ++version_;
 }
 
@@ -73,6 +83,7 @@ void Texture::SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 
 void Texture::Fill(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     paint_ = nullptr;
+    pixels_.resize(byteCount());
     for (size_t i = 0; i < pixels_.size(); i += 4) {
         pixels_[i] = r;
         pixels_[i + 1] = g;
@@ -83,7 +94,7 @@ void Texture::Fill(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 }
 
 void Texture::SetPixels(const std::vector<uint8_t>& rgba) {
-    if (rgba.size() != pixels_.size())
+    if (rgba.size() != byteCount())
         return;
     paint_ = nullptr;
     pixels_ = rgba;

@@ -44,6 +44,7 @@ public:
 
 private:
     void PaintNow() const;
+    size_t byteCount() const;
 
     int width_ = 1;
     int height_ = 1;

@@ -43,7 +43,6 @@ GrassComputeScript::~GrassComputeScript() = default;
 void GrassComputeScript::OnEnable() {
     if (m_Initialized)
         Release();
-    m_MainCamera = engine::Camera::main();
 
     if (!grassPainter || !sourceMesh || !computeShader || !material) {
         RB_LOG_WARN("grass: {} lacks its painter, mesh, compute shader or material; no grass",
@@ -63,6 +62,8 @@ void GrassComputeScript::OnEnable() {
     if (!sourceMesh || sourceMesh->vertexCount() == 0)
         return;
     m_Initialized = true;
+    // Looked up only for grass that will grow: the search walks every component.
+    m_MainCamera = engine::Camera::main();
 
     m_InstantiatedComputeShader = computeShader->Instantiate();
     m_InstantiatedMaterial = std::make_unique<engine::Material>(*material);

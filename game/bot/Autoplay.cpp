@@ -14,7 +14,10 @@ AutoplayResult PlayLevel(const AutoplaySettings& settings) {
     engine::Engine& engine = engine::Engine::Get();
     engine.Reset(settings.seed);
     RegisterScenes(engine.scenes());
-    engine.scenes().LoadScene(kGameSceneIndex);
+    {
+        engine::FrameSaves saves;  // the defaults its objects write back, in one commit
+        engine.scenes().LoadScene(kGameSceneIndex);
+    }
 
     Bot bot(settings.profile, settings.seed);
     LevelWatch watch(settings.stallSeconds);

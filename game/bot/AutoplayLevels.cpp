@@ -107,7 +107,10 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
     engine.Reset(settings.seed);
     engine::ads::InstallSdk(std::make_unique<engine::ads::SimulatedAds>(AdsFor(settings.seed)));
     RegisterScenes(engine.scenes());
-    engine.scenes().LoadScene(kGameSceneIndex);
+    {
+        engine::FrameSaves saves;  // the defaults its objects write back, in one commit
+        engine.scenes().LoadScene(kGameSceneIndex);
+    }
     std::mt19937_64 choices(settings.seed ^ 0x9e3779b97f4a7c15ull);
     Fingers fingers;
     bool allEnded = true;
@@ -199,6 +202,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
                     out.level.saved = SaveSystem::AllSaved();
                     onLevel(out);
                     allEnded = false;
+                    engine::FrameSaves saves;
                     engine.scenes().LoadScene(kGameSceneIndex);
                     break;
                 }

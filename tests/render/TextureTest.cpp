@@ -39,6 +39,19 @@ TEST(Texture, ChangesAfterAPaintLaterStartFromThePictureOrReplaceIt) {
     });
     replaced.Resize(1, 1);
     EXPECT_EQ(replaced.pixels(), Solid(1, 1, 0));
+    // A fill or a whole new picture replaces it too, at its size.
+    replaced.PaintOnFirstRead(2, 1, [&] {
+        ++painted;
+        return Solid(2, 1, 9);
+    });
+    replaced.Fill(5, 5, 5, 5);
+    EXPECT_EQ(replaced.pixels(), Solid(2, 1, 5));
+    replaced.PaintOnFirstRead(2, 1, [&] {
+        ++painted;
+        return Solid(2, 1, 9);
+    });
+    replaced.SetPixels(Solid(2, 1, 6));
+    EXPECT_EQ(replaced.pixels(), Solid(2, 1, 6));
     EXPECT_EQ(painted, 0);
 
     // A painter that gives the wrong amount leaves the picture cleared, not torn.
