@@ -20,6 +20,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_)
         return;
     enabled_ = enabled;
+    Engine::Get().Refresh(this);
     if (!owner_ || !owner_->activeInHierarchy() || destroyed_)
         return;
     if (enabled)

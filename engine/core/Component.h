@@ -35,6 +35,8 @@ public:
     Transform& transform() const;
 
     bool enabled() const { return enabled_; }
+    /// Start has been called.
+    bool started() const { return started_; }
     void SetEnabled(bool enabled);
     /// Enabled, and its object active in the hierarchy (and not destroyed).
     bool isActiveAndEnabled() const;

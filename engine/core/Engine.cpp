@@ -85,9 +85,25 @@ void Engine::Register(Component* c) {
     }
 }
 
+namespace {
+bool Due(const Component* c) {
+    return c->started() && c->isActiveAndEnabled();
+}
+}  // namespace
+
 void Engine::AddTo(ListKind kind, Component* c) {
     c->listIndex_[kind] = lists_[kind].items.size();
     lists_[kind].items.push_back(c);
+    lists_[kind].due.push_back(Due(c));
+}
+
+void Engine::Refresh(const Component* c) {
+    for (int k : {kUpdateList, kFixedList, kLateList}) {
+        ComponentList& list = lists_[k];
+        const size_t i = c->listIndex_[k];
+        if (i < list.items.size() && list.items[i] == c)
+            list.due[i] = Due(c);
+    }
 }
 
 void Engine::RemoveFrom(ListKind kind, Component* c) {
@@ -95,6 +111,7 @@ void Engine::RemoveFrom(ListKind kind, Component* c) {
     const size_t i = c->listIndex_[kind];
     if (i < list.items.size() && list.items[i] == c) {
         list.items[i] = nullptr;
+        list.due[i] = 0;
         ++list.free;
     }
     c->listIndex_[kind] = static_cast<size_t>(-1);
@@ -105,9 +122,16 @@ void Engine::CompactLists() {
         ComponentList& list = lists_[k];
         if (list.free <= 64 || list.free * 2 <= list.items.size())
             continue;
-        std::erase(list.items, nullptr);
-        for (size_t i = 0; i < list.items.size(); ++i)
-            list.items[i]->listIndex_[k] = i;
+        size_t kept = 0;
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            if (Component* c = list.items[i]) {
+                list.items[kept] = c;
+                list.due[kept] = list.due[i];
+                c->listIndex_[k] = kept++;
+            }
+        }
+        list.items.resize(kept);
+        list.due.resize(kept);
         list.free = 0;
     }
 }
@@ -146,6 +170,7 @@ void Engine::RunStarts() {
         Component* c = pending.items[i];
         if (c && !c->started_ && c->isActiveAndEnabled()) {
             c->started_ = true;
+            Refresh(c);
             RemoveFrom(kStartList, c);
             c->Start();
         }
@@ -171,23 +196,19 @@ void Engine::Step(float unscaledDelta) {
     while (fixedAccumulator_ + 1e-9 >= fixed && guard++ < 16) {
         fixedAccumulator_ -= fixed;
         Time::inFixedStep = true;
-        auto& fixedList = lists_[kFixedList].items;
-        for (size_t i = 0; i < fixedList.size(); ++i) {
-            Component* c = fixedList[i];
-            if (c && c->started_ && c->isActiveAndEnabled())
-                c->FixedUpdate();
-        }
+        const ComponentList& fixedList = lists_[kFixedList];
+        for (size_t i = 0; i < fixedList.items.size(); ++i)
+            if (fixedList.due[i])
+                fixedList.items[i]->FixedUpdate();
         EachSystem([](System& s) { s.FixedStep(Time::fixedDeltaTime); });
         Time::inFixedStep = false;
     }
     // 4. update, in creation order
-    auto& updateList = lists_[kUpdateList].items;
-    const size_t count = updateList.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = updateList[i];
-        if (c && c->started_ && c->isActiveAndEnabled())
-            c->Update();
-    }
+    const ComponentList& updateList = lists_[kUpdateList];
+    const size_t count = updateList.items.size();
+    for (size_t i = 0; i < count; ++i)
+        if (updateList.due[i])
+            updateList.items[i]->Update();
     FlushDestroyed();
     // 5. routines and named delayed calls
     routines_.Step();
@@ -195,12 +216,10 @@ void Engine::Step(float unscaledDelta) {
     // 6. tweens
     EachSystem([](System& s) { s.AfterRoutines(); });
     // 7. late update
-    auto& lateList = lists_[kLateList].items;
-    for (size_t i = 0; i < lateList.size(); ++i) {
-        Component* c = lateList[i];
-        if (c && c->started_ && c->isActiveAndEnabled())
-            c->LateUpdate();
-    }
+    const ComponentList& lateList = lists_[kLateList];
+    for (size_t i = 0; i < lateList.items.size(); ++i)
+        if (lateList.due[i])
+            lateList.items[i]->LateUpdate();
     EachSystem([](System& s) { s.LateUpdate(); });
     FlushDestroyed();
     // 8. render

@@ -119,6 +119,9 @@ public:
     void Unregister(Component* c);
     /// A component may have become active and enabled: the next frame looks for Starts due.
     void StartsMayBeDue() { startsDue_ = true; }
+    /// Whether `c` is started, enabled and active may have changed: the frame's passes
+    /// read it from their own lists.
+    void Refresh(const Component* c);
     void QueueDestroy(SceneObject* obj);
     void QueueDestroy(Component* c);
     void FlushDestroyed();
@@ -149,8 +152,12 @@ private:
     size_t freeSlots_ = 0;
     // Per-moment lists (update, fixed update, late update, waiting for Start), in creation
     // order; freed slots hold null until the next compaction.
+    // `due` holds, beside each item, whether the pass calls it (started, enabled, active),
+    // kept as those change: a pass over a menu's many hidden parts reads bytes in a row
+    // instead of each component and its object.
     struct ComponentList {
         std::vector<Component*> items;
+        std::vector<uint8_t> due;
         size_t free = 0;
     };
     enum ListKind { kUpdateList, kFixedList, kLateList, kStartList, kListCount };

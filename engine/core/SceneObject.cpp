@@ -75,6 +75,8 @@ void SceneObject::RefreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_ && !destroyed_;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        for (const auto& c : components_)
+            Engine::Get().Refresh(c.get());
         if (now)
             Engine::Get().StartsMayBeDue();
         // Index loops: a callback may add components or children.
@@ -169,6 +171,8 @@ void SceneObject::RunDestroyCallbacks() {
     for (size_t i = 0; i < components_.size(); ++i)
         TearDown(components_[i].get());
     activeInHierarchy_ = false;
+    for (const auto& c : components_)
+        Engine::Get().Refresh(c.get());
     Engine::Get().NotifyDestroyed(*this);
     for (size_t i = 0; i < children_.size(); ++i)
         children_[i]->RunDestroyCallbacks();
@@ -181,9 +185,11 @@ void SceneObject::TearDown(Component* c) {
     }
     if (c->awoken_ && !c->destroyed_) {
         c->destroyed_ = true;
+        Engine::Get().Refresh(c);
         c->OnDestroy();
     }
     c->destroyed_ = true;
+    Engine::Get().Refresh(c);
     c->connections_.clear();
     Engine::Get().CancelInvoke(c, {});
     // Routines die with their owner; a destroyed object still reads as active until here.

@@ -150,6 +150,58 @@ TEST_F(Lifecycle, WhatBecomesActiveAndEnabledAfterQuietFramesStartsOnTheNextFram
     }
 }
 
+TEST_F(Lifecycle, AChangeMadeByAnEarlierUpdateCountsInTheSamePass) {
+    // The passes keep beside each component whether it is called: a change made by an
+    // update earlier in the pass must be seen by the rest of that pass, late update included.
+    struct Case {
+        const char* what;
+        std::function<void(Probe&b)> before, change;
+        Trace expected;  // b's callbacks in the frame of the change
+    };
+    const Case cases[] = {
+        {"disabled", [](Probe&) {}, [](Probe& b) { b.SetEnabled(false); }, {"b.OnDisable"}},
+        {"its object deactivated",
+         [](Probe&) {},
+         [](Probe& b) { b.gameObject().SetActive(false); },
+         {"b.OnDisable"}},
+        {"enabled again",
+         [](Probe& b) { b.SetEnabled(false); },
+         [](Probe& b) { b.SetEnabled(true); },
+         {"b.OnEnable", "b.Update", "b.LateUpdate"}},
+        {"its object activated again",
+         [](Probe& b) { b.gameObject().SetActive(false); },
+         [](Probe& b) { b.gameObject().SetActive(true); },
+         {"b.OnEnable", "b.Update", "b.LateUpdate"}},
+        {"destroyed",
+         [](Probe&) {},
+         [](Probe& b) { engine::Destroy(&b.gameObject()); },
+         {"b.OnDisable", "b.OnDestroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Probe* a = nullptr;
+        Probe* b = nullptr;
+        LoadScene([&](engine::Scene& s) {
+            a = s.CreateObject("a").AddComponent<Probe>(&trace, "a");
+            b = s.CreateObject("b").AddComponent<Probe>(&trace, "b");
+        });
+        a->logUpdates = false;
+        Frames(2);  // both started
+        c.before(*b);
+        Frames(1);
+        trace.clear();
+        bool changed = false;
+        a->onUpdate = [&](Probe&) {
+            if (!changed)
+                c.change(*b);
+            changed = true;
+        };
+        Frames(1);
+        EXPECT_EQ(trace, c.expected);
+        trace.clear();
+    }
+}
+
 TEST_F(Lifecycle, ComponentsAddedAtRunTimeWakeAtOnceAndStartBeforeTheirFirstUpdate) {
     engine::SceneObject* obj = nullptr;
     LoadScene([&](engine::Scene& s) {
