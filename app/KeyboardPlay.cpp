@@ -29,15 +29,22 @@ void KeyboardPlay::Input() {
         ui.TapIfReachable(game::menu::kResumeButton, kKeyPointer + 4);
 
     // The stick: the keys speak only while they change something, so a finger on the
-    // on-screen stick is never overridden by idle keys.
-    const glm::vec2 v = Input::KeyboardStick();
-    if (v == lastStick_)
-        return;
-    lastStick_ = v;
+    // on-screen stick is never overridden by idle keys. A stick no finger could reach (the
+    // HUD hidden in the menus, a dialog over it) takes no keys either; letting go always
+    // reaches it.
+    const glm::vec2 keys = Input::KeyboardStick();
     for (engine::ui::Joystick* stick :
-         engine::Engine::Get().FindObjectsOfType<engine::ui::Joystick>())
-        if (stick->value() == glm::vec2(0.0f))
-            stick->onValueChanged.Invoke(v);
+         engine::Engine::Get().FindObjectsOfType<engine::ui::Joystick>()) {
+        if (stick->value() != glm::vec2(0.0f))
+            continue;  // a finger holds it
+        const bool reached =
+            keys == glm::vec2(0.0f) || ui.ReachablePoint(stick->gameObject()).has_value();
+        const glm::vec2 v = reached ? keys : glm::vec2(0.0f);
+        if (v == lastStick_)
+            continue;
+        lastStick_ = v;
+        stick->onValueChanged.Invoke(v);
+    }
 }
 
 }  // namespace app

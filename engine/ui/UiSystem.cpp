@@ -55,10 +55,10 @@ void UiSystem::Tap(glm::vec2 screen, int pointerId) {
     Release(screen, pointerId);
 }
 
-bool UiSystem::TapIfReachable(SceneObject& target, int pointerId, glm::vec2 where) {
+std::optional<glm::vec2> UiSystem::ReachablePoint(SceneObject& target, glm::vec2 where) {
     const RectTransform* rect = target.GetComponent<RectTransform>();
     if (!rect || !target.activeInHierarchy())
-        return false;
+        return std::nullopt;
     BuildDrawList();  // the UI as it stands now, not as last drawn
     const Rect r = rect->worldRect();
     // The centre exactly as Rect computes it, so a centre tap lands where it always did.
@@ -69,8 +69,15 @@ bool UiSystem::TapIfReachable(SceneObject& target, int pointerId, glm::vec2 wher
                        along(r.min.y, r.max.y, r.center().y, where.y)};
     const Selectable* hit = HitTest(at);
     if (!hit || &hit->gameObject() != &target)
+        return std::nullopt;
+    return at;
+}
+
+bool UiSystem::TapIfReachable(SceneObject& target, int pointerId, glm::vec2 where) {
+    const std::optional<glm::vec2> at = ReachablePoint(target, where);
+    if (!at)
         return false;
-    Tap(at, pointerId);
+    Tap(*at, pointerId);
     return true;
 }
 

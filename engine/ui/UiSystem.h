@@ -6,6 +6,7 @@
 #include "engine/core/PointerEvent.h"
 #include "engine/ui/Rect.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine::ui {
@@ -40,6 +41,8 @@ public:
     /// the UI stands now (shown, not covered, interactable, not fading in). True when the
     /// tap was queued. The keyboard, the bot and the tests all press buttons through it.
     bool TapIfReachable(SceneObject& target, int pointerId = 0, glm::vec2 where = {0.5f, 0.5f});
+    /// Where such a tap would land on `target`, or nothing when a press there would not reach it.
+    std::optional<glm::vec2> ReachablePoint(SceneObject& target, glm::vec2 where = {0.5f, 0.5f});
     /// The same for the active scene's object of that name.
     bool TapIfReachable(const char* name, int pointerId = 0);
 

@@ -101,3 +101,26 @@ TEST_F(KeyboardPlayTest, AKeyTapReachesTheUiInTheSameFrameAsAClick) {
     EXPECT_EQ(attack, 1);
     Input::SetKey(Key::J, false);
 }
+
+TEST_F(KeyboardPlayTest, AStickNoFingerCouldReachTakesNoKeysUntilItCan) {
+    engine::SceneObject& s = Element(*canvas, "Stick", {300, 300}, {300, 300});
+    s.AddComponent<engine::ui::Image>();
+    auto* stick = s.AddComponent<engine::ui::Joystick>();
+    std::vector<glm::vec2> seen;
+    stick->onValueChanged.AddListener([&](glm::vec2 v) { seen.push_back(v); });
+    // A dialog over the stick, as the menus' panels lie over the hidden HUD.
+    engine::SceneObject& dialog = Element(*canvas, "Dialog", {300, 300}, {600, 600});
+    dialog.AddComponent<engine::ui::Image>();
+    Input::SetKey(Key::D, true);
+    Frames(3);
+    EXPECT_TRUE(seen.empty());
+    dialog.SetActive(false);  // the key still held reaches the stick once it can be reached
+    Frames(2);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], glm::vec2(1, 0));
+    dialog.SetActive(true);  // letting go always reaches it
+    Input::SetKey(Key::D, false);
+    Frames(1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], glm::vec2(0, 0));
+}
