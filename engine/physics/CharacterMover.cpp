@@ -60,6 +60,7 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 struct SweepHit {
     bool hit = false;
     float fraction = 1.0f;
+    float distance = 0.0f;
     glm::vec3 normal{0.0f};
 };
 
@@ -75,12 +76,40 @@ struct Candidate {
     // Made when a sweep's box first meets the bounds: in a crowd most candidates of a move
     // are never tested.
     mutable std::optional<CastShape> shape;
+    // A capsule standing straight up, as other movers do: seen from above, a circle.
+    mutable bool upright = false;
     const CastShape& Shape() const {
-        if (!shape)
+        if (!shape) {
             shape = CastShapeOf(*object);
+            upright = shape->kind == CastShape::Kind::Capsule && shape->axis.x == 0.0f &&
+                      shape->axis.z == 0.0f;
+        }
         return *shape;
     }
 };
+
+// The lists a move fills, kept from move to move: a crowd's moves would otherwise spend a
+// good part of their time growing fresh ones.
+struct MoveBuffers {
+    std::vector<const btCollisionObject*> found;
+    std::vector<Candidate> candidates;
+    std::vector<int> blockers;
+    std::vector<int> stepBlockers;
+};
+
+// Two upright capsules never touch while their centres stay further apart, seen from above,
+// than their radii together: then the sweep from o along unit d up to maxT misses for sure.
+// (A margin far above rounding keeps it a sure miss; the closed form decides the rest.)
+bool MissesFromAbove(const glm::vec3& o, const glm::vec3& d, float maxT, float radius,
+                     const CastShape& s) {
+    const glm::vec2 w(s.center.x - o.x, s.center.z - o.z);
+    const glm::vec2 d2(d.x, d.z);
+    const float len2 = glm::dot(d2, d2);
+    const float along = len2 > 1e-12f ? std::clamp(glm::dot(w, d2) / len2, 0.0f, maxT) : 0.0f;
+    const glm::vec2 off = w - d2 * along;
+    const float reach = radius + s.radius + 1e-4f;
+    return glm::dot(off, off) > reach * reach;
+}
 
 bool HasCastShape(const btCollisionObject& obj) {
     const int type = obj.getCollisionShape()->getShapeType();
@@ -88,18 +117,25 @@ bool HasCastShape(const btCollisionObject& obj) {
            type == BOX_SHAPE_PROXYTYPE;
 }
 
+// A slide turns along what it meets at most this many times.
+constexpr int kSlideSweeps = 4;
+
 // The steps of one move of one mover, each sweeping its capsule through the candidates.
 class MoveSteps {
 public:
     MoveSteps(btCollisionWorld& world, const btCapsuleShape* shape, const MoverFilter& filter,
-              float skin, float cosLimit)
+              float skin, float cosLimit, MoveBuffers& buffers)
         : world_(world),
           shape_(shape),
           filter_(filter),
           skin_(skin),
           cosLimit_(cosLimit),
           radius_(shape->getRadius()),
-          halfHeight_(shape->getHalfHeight()) {}
+          halfHeight_(shape->getHalfHeight()),
+          candidates_(buffers.candidates),
+          blockers_(buffers.blockers),
+          stepBlockers_(buffers.stepBlockers),
+          found_(buffers.found) {}
 
     /// Everything the capsule at `pos` could meet within `reach` sideways, `above` up and
     /// `below` down.
@@ -107,11 +143,10 @@ public:
         const glm::vec3 half(radius_ + reach, halfHeight_ + radius_, radius_ + reach);
         const glm::vec3 lo = pos - half - glm::vec3(0, below, 0) - skin_;
         const glm::vec3 hi = pos + half + glm::vec3(0, above, 0) + skin_;
-        thread_local std::vector<const btCollisionObject*> found;
-        found.clear();
-        ObjectsInBox(w, lo, hi, found);
+        found_.clear();
+        ObjectsInBox(w, lo, hi, found_);
         candidates_.clear();
-        for (const btCollisionObject* obj : found) {
+        for (const btCollisionObject* obj : found_) {
             if (!filter_.Accepts(obj))
                 continue;
             if (!HasCastShape(*obj))
@@ -154,13 +189,15 @@ public:
     glm::vec3 Slide(glm::vec3 at, const glm::vec3& side, uint32_t& flags, bool& blocked,
                     const std::vector<int>* only = nullptr) {
         blocked = false;
-        if (!only)
+        if (!only) {
             blockers_.clear();
+            wallsOnly_ = true;
+        }
         if (glm::length(side) < 1e-7f)
             return at;
         const glm::vec3 firstDir = glm::normalize(side);
         glm::vec3 rem = side;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kSlideSweeps; ++i) {
             const float len = glm::length(rem);
             if (len < 1e-6f)
                 break;
@@ -171,6 +208,8 @@ public:
                 break;
             }
             const glm::vec3 dir = rem / len;
+            if (!only)
+                walk_[blockers_.size()] = {at, dir, h.distance};
             const float d = std::max(len * h.fraction - skin_, 0.0f);
             at += dir * d;
             glm::vec3 n = h.normal;
@@ -183,6 +222,8 @@ public:
                 if (glm::length(n) < 1e-4f)
                     break;
                 n = glm::normalize(n);
+            } else if (!only) {
+                wallsOnly_ = false;
             }
             const glm::vec3 left = dir * (len - d);
             rem = left - n * glm::dot(left, n);
@@ -196,6 +237,8 @@ public:
     /// step offset, kept if it gets further. Returns the lift taken (zero: not kept).
     float StepUp(const glm::vec3& before, const glm::vec3& side, float stepOffset, glm::vec3& pos,
                  uint32_t& flags) {
+        if (LiftChangesNothing(before.y, stepOffset))
+            return 0.0f;
         const SweepHit h = Sweep(before, before + glm::vec3(0, stepOffset, 0));
         const float d = h.hit ? std::max(stepOffset * h.fraction - skin_, 0.0f) : stepOffset;
         if (d <= 1e-4f)
@@ -205,8 +248,8 @@ public:
         bool stepBlocked = false;
         // What stopped the walk decides first: a crowd of others' capsules is no step, and
         // the lifted walk past them alone gets no further. Only then the full lifted walk.
-        const std::vector<int> blockers = blockers_;
-        const glm::vec3 trial = Slide(lifted, side, stepFlags, stepBlocked, &blockers);
+        stepBlockers_ = blockers_;
+        const glm::vec3 trial = Slide(lifted, side, stepFlags, stepBlocked, &stepBlockers_);
         if (FlatDistance(trial, before) <= FlatDistance(pos, before) + 1e-4f)
             return 0.0f;
         stepFlags = flags & ~CollisionSides;
@@ -250,6 +293,45 @@ public:
     }
 
 private:
+    // The walk was stopped by walls only, each an upright capsule whose straight part spans
+    // the capsule's own at its height and up to `lift` above. Seen from above nothing then
+    // changes with the lift: each of the step's trial sweeps meets the wall its walk met, at
+    // the same place with the same normal, and takes the same turn, unless a wall listed
+    // earlier ties with it (the trial takes the list in order, the walk took the candidates
+    // in theirs). So the trial gets no further. In a crowd nearly every blocked move is one.
+    bool LiftChangesNothing(float y, float lift) const {
+        if (!wallsOnly_ || blockers_.empty())
+            return false;
+        for (size_t k = 0; k < blockers_.size(); ++k) {
+            const Candidate& c = candidates_[static_cast<size_t>(blockers_[k])];
+            const CastShape& s = c.Shape();
+            if (!c.upright)
+                return false;
+            const float span = s.halfHeight + halfHeight_ - 1e-3f;
+            if (y < s.center.y - span || y + lift > s.center.y + span)
+                return false;
+            for (size_t j = 0; j < k; ++j)
+                if (blockers_[j] > blockers_[k] &&
+                    Meets(walk_[k], candidates_[static_cast<size_t>(blockers_[j])].Shape()))
+                    return false;
+        }
+        return true;
+    }
+
+    // A sweep of the walk: where it started, which way, how far it went before the hit.
+    struct WalkSweep {
+        glm::vec3 at;
+        glm::vec3 dir;
+        float distance;
+    };
+
+    // The shape stops the walk's sweep no later than the wall it met (as a sweep decides).
+    bool Meets(const WalkSweep& w, const CastShape& shape) const {
+        const CapsuleSweep s =
+            SweepUprightCapsule(w.at, w.dir, radius_, halfHeight_, w.distance, shape);
+        return s.result == CapsuleSweep::Result::Hit && !(glm::dot(s.hit.normal, w.dir) > -1e-4f);
+    }
+
     // The first candidate met moving from a to b, skipping surfaces the move slides along or
     // leaves. With `blockers`, only those candidates (indices into the list).
     SweepHit Sweep(const glm::vec3& a, const glm::vec3& b,
@@ -267,6 +349,8 @@ private:
             if (glm::any(glm::lessThan(hi, c.lo)) || glm::any(glm::greaterThan(lo, c.hi)))
                 return;
             const CastShape& shape = c.Shape();
+            if (c.upright && MissesFromAbove(a, dir, best, radius_, shape))
+                return;
             CapsuleSweep s = SweepUprightCapsule(a, dir, radius_, halfHeight_, best, shape);
             if (s.result == CapsuleSweep::Result::Unsupported)
                 s = GeneralSweepUprightCapsule(a, dir, radius_, halfHeight_, best, shape);
@@ -282,6 +366,7 @@ private:
             hi = glm::max(a, end) + ext;
             h.hit = true;
             h.fraction = s.hit.t / len;
+            h.distance = s.hit.t;
             h.normal = s.hit.normal;
             if (which)
                 *which = i;
@@ -309,8 +394,12 @@ private:
     float cosLimit_;
     float radius_;
     float halfHeight_;
-    std::vector<Candidate> candidates_;
-    std::vector<int> blockers_;
+    std::vector<Candidate>& candidates_;
+    std::vector<int>& blockers_;
+    std::vector<int>& stepBlockers_;
+    std::vector<const btCollisionObject*>& found_;
+    bool wallsOnly_ = true;
+    WalkSweep walk_[kSlideSweeps];  // the walk's sweeps that met a wall, one for each of blockers_
 };
 
 }  // namespace
@@ -341,8 +430,9 @@ uint32_t CharacterMover::Move(const glm::vec3& delta) {
     const glm::vec3 offset = pose.rotation * (center * pose.scale);
     const float skin = std::max(skinWidth, 0.0f);
     const float cosLimit = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
+    thread_local MoveBuffers buffers;
     MoveSteps steps(world, static_cast<const btCapsuleShape*>(s->shape.get()), filter, skin,
-                    cosLimit);
+                    cosLimit, buffers);
 
     glm::vec3 pos = pose.position + offset;
     if (!hasMoved_ || glm::distance(pos, lastEnd_) > 1e-4f)

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "physics/PhysicsFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -95,6 +96,71 @@ TEST_F(CharacterMoverTest, ClimbsStepsAndGentleSlopesOnly) {
         } else {
             EXPECT_LT(p.z, 2.0f);
             EXPECT_LT(p.y, 0.15f);
+        }
+    }
+}
+
+TEST_F(CharacterMoverTest, MeetsAnotherMoverOnlyWithinTheirRadiiTogether) {
+    // Walking along z past a mover standing at the origin, a sideways offset off its path:
+    // the two radii together (1.0) part the offsets it meets from those it passes.
+    struct Case {
+        float offset;
+        bool meets;
+    };
+    const Case cases[] = {{0.0f, true}, {0.6f, true}, {0.99f, true}, {1.01f, false}, {1.5f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        engine::Engine::Get().Reset(1);
+        scene = &LoadScene([](engine::Scene&) {});
+        Floor();
+        auto& other = Mover("Enemy", {0, 0, 0});
+        other.Move({0, -0.1f, 0});
+        auto& m = Mover("Player", {c.offset, 0, -3});
+        m.Move({0, -0.1f, 0});
+        float nearest = INFINITY;
+        for (int i = 0; i < 60; ++i) {
+            m.Move({0, -0.01f, 0.1f});
+            const glm::vec3 p = m.transform().position();
+            nearest = std::min(nearest, glm::length(glm::vec2(p.x, p.z)));
+        }
+        const glm::vec3 p = m.transform().position();
+        EXPECT_GE(nearest, std::min(c.offset, 1.0f));  // never inside the other
+        if (c.meets) {
+            EXPECT_GT(std::abs(p.x - c.offset) + std::abs(p.z - 3.0f), 0.01f);  // turned aside
+        } else {
+            EXPECT_EQ(p.x, c.offset);  // never turned aside
+            EXPECT_NEAR(p.z, 3.0f, 1e-3f);
+        }
+        EXPECT_EQ(other.transform().position(), glm::vec3(0.0f));
+    }
+}
+
+TEST_F(CharacterMoverTest, AShortUprightCapsuleIsAStepAndATallOneAWall) {
+    // Capsules stand in its way as other movers do; only one low enough to climb lets it on.
+    struct Case {
+        const char* name;
+        float height;
+        bool climbs;
+    };
+    const Case cases[] = {{"stump", 0.25f, true}, {"post", 2.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::Get().Reset(1);
+        scene = &LoadScene([](engine::Scene&) {});
+        Floor();
+        auto& post = Object(c.name, {0, c.height * 0.5f, 2.0f}, 0);
+        auto* capsule = post.AddComponent<engine::CapsuleCollider>();
+        capsule->radius = 0.12f;
+        capsule->height = c.height;
+        auto& m = Mover("Player", {0, 0, 0});
+        m.Move({0, -0.1f, 0});
+        for (int i = 0; i < 40; ++i)
+            m.Move({0, -0.05f, 0.1f});
+        const glm::vec3 p = m.transform().position();
+        if (c.climbs) {
+            EXPECT_GT(p.z, 2.0f);
+        } else {
+            EXPECT_LT(p.z, 1.4f);
         }
     }
 }
