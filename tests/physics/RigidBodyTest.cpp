@@ -99,6 +99,66 @@ TEST_F(RigidBodyTest, AFastSmallBodyStopsAtAThinWall) {
     }
 }
 
+// Balls and capsules meet a box through its face's plane while they are over the face, and
+// through the general test over an edge or a corner; either way, and whichever joined the
+// world first, they come to rest on its surface at their radius.
+TEST_F(RigidBodyTest, RoundBodiesRestOnABoxFaceEdgeAndSlope) {
+    struct Case {
+        const char* name;
+        bool capsule;
+        float boxTiltDegrees;  // about z
+        glm::vec3 start;       // in the box's frame, its faces at y = +-0.5
+        bool bodyFirst;
+    };
+    const Case cases[] = {
+        {"ball on the top", false, 0.0f, {0, 2, 0}, false},
+        {"ball on the top, body first", false, 0.0f, {0, 2, 0}, true},
+        {"capsule lying on the top", true, 0.0f, {1, 2, 2}, false},
+        {"capsule lying on the top, body first", true, 0.0f, {1, 2, 2}, true},
+        {"capsule lying over the edge", true, 0.0f, {4.6f, 2, 0}, false},
+        {"ball on a slope", false, 20.0f, {0, 1.5f, 0}, false},
+        {"capsule on a slope, body first", true, 20.0f, {0, 1.5f, 0}, true},
+        {"ball under the box, pulled up", false, 0.0f, {0, -2, 0}, false},
+    };
+    constexpr float kRadius = 0.25f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::Get().Reset(1);
+        scene = &LoadScene([](engine::Scene&) {});
+        // Under the box, gravity pulls up onto its bottom face.
+        const bool under = c.start.y < 0.0f;
+        world().SetGravity({0, under ? 9.81f : -9.81f, 0});
+        const glm::quat tilt = glm::angleAxis(glm::radians(c.boxTiltDegrees), glm::vec3(0, 0, 1));
+        const glm::vec3 boxAt(0, -0.5f, 0);
+        engine::SceneObject* box = nullptr;
+        const auto addBox = [&] {
+            box = &Box("Box", boxAt, {10, 1, 10}).gameObject();
+            box->transform().SetRotation(tilt);
+        };
+        if (!c.bodyFirst)
+            addBox();
+        auto& body = Object("Body", boxAt + tilt * c.start);
+        if (c.capsule) {
+            auto* capsule = body.AddComponent<engine::CapsuleCollider>();
+            capsule->radius = kRadius;
+            capsule->height = 2.0f;
+            capsule->direction = 0;  // lies along the box's x
+            body.transform().SetRotation(tilt);
+        } else {
+            body.AddComponent<engine::SphereCollider>()->radius = kRadius;
+        }
+        auto* rb = body.AddComponent<RigidBody>();
+        rb->SetMass(1.0f);
+        if (c.bodyFirst)
+            addBox();
+        Steps(c.boxTiltDegrees == 0.0f ? 120 : 40);
+        const glm::vec3 local = glm::inverse(tilt) * (body.transform().position() - boxAt);
+        EXPECT_NEAR(local.y, (0.5f + kRadius) * (under ? -1.0f : 1.0f), 0.03f);
+        EXPECT_LT(std::abs(local.x), 5.0f + kRadius);
+        world().SetGravity({0, -9.81f, 0});
+    }
+}
+
 TEST_F(RigidBodyTest, FrozenAxesStayUntilTheConstraintsAreRemoved) {
     auto& rb = Crate({0, 0, 0});
     rb.SetUseGravity(false);

@@ -51,6 +51,10 @@ WorldState::WorldState() {
     // (Bullet's default is two seconds).
     gDeactivationTime = kSleepAfterSeconds;
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    for (int round : {SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE}) {
+        dispatcher.registerCollisionCreateFunc(round, BOX_SHAPE_PROXYTYPE, &roundOnBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, round, &boxUnderRound);
+    }
     world.setForceUpdateAllAabbs(false);
 }
 

@@ -3,6 +3,7 @@
 // helpers every part of the physics sources shares. Only engine/physics sources include this.
 #include "engine/physics/CastGeometry.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/detail/FaceContact.h"
 #include "engine/physics/detail/PhysicsState.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -78,6 +79,14 @@ inline btDefaultCollisionConstructionInfo CollisionPools() {
 
 struct WorldState {
     btDefaultCollisionConfiguration config{CollisionPools()};
+    FaceContactCreateFunc roundOnBox{
+        config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE),
+        config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, STATIC_PLANE_PROXYTYPE),
+        false};
+    FaceContactCreateFunc boxUnderRound{
+        config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE),
+        config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, STATIC_PLANE_PROXYTYPE),
+        true};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
