@@ -183,6 +183,28 @@ TEST_F(RigidBodyTest, FrozenAxesStayUntilTheConstraintsAreRemoved) {
     EXPECT_LT(std::abs(glm::dot(rb.transform().rotation(), glm::quat(1, 0, 0, 0))), 0.99f);
 }
 
+// Friction holds a crate on a gentle slope and gives way on a steep one: the solver clamps
+// the friction it applies to what the contact's push allows.
+TEST_F(RigidBodyTest, ACrateStaysOnAGentleSlopeAndSlidesOffASteepOne) {
+    for (const auto& [degrees, slides] : {std::pair{8.0f, false}, std::pair{25.0f, true}}) {
+        SCOPED_TRACE(degrees);
+        engine::Engine::Get().Reset(1);
+        scene = &LoadScene([](engine::Scene&) {});
+        const glm::quat tilt = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1));
+        Box("Slope", {0, -0.5f, 0}, {20, 1, 4}).transform().SetRotation(tilt);
+        auto& crate = Crate(tilt * glm::vec3(0, 1.0f, 0));
+        crate.transform().SetRotation(tilt);
+        Steps(25);  // settled on the slope
+        const glm::vec3 from = crate.transform().position();
+        Steps(50);
+        const float moved = glm::distance(crate.transform().position(), from);
+        if (slides)
+            EXPECT_GT(moved, 0.5f);
+        else
+            EXPECT_LT(moved, 0.02f);
+    }
+}
+
 TEST_F(RigidBodyTest, KinematicWithoutAnEnabledColliderStaysOutOfTheWorld) {
     Floor();
     auto& rb = Crate({0, 2, 0});

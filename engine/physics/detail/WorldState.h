@@ -5,6 +5,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/detail/FaceContact.h"
 #include "engine/physics/detail/PhysicsState.h"
+#include "engine/physics/detail/RowSolver.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -89,7 +90,7 @@ struct WorldState {
         true};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    RowSolver solver;
     SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
