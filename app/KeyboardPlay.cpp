@@ -37,14 +37,21 @@ void KeyboardPlay::Input() {
          engine::Engine::Get().FindObjectsOfType<engine::ui::Joystick>()) {
         if (stick->value() != glm::vec2(0.0f))
             continue;  // a finger holds it
-        const bool reached =
-            keys == glm::vec2(0.0f) || ui.ReachablePoint(stick->gameObject()).has_value();
+        const bool reached = keys == glm::vec2(0.0f) ||
+                             ui.ReachablePointAsLastFrameLeft(stick->gameObject()).has_value();
         const glm::vec2 v = reached ? keys : glm::vec2(0.0f);
         if (v == lastStick_)
             continue;
         lastStick_ = v;
         stick->onValueChanged.Invoke(v);
     }
+}
+
+void KeyboardPlay::Render() {
+    // A held key asks again next frame: the UI listed here serves it, and the window
+    // paints from the same list.
+    if (engine::Input::KeyboardStick() != glm::vec2(0.0f))
+        engine::ui::Ui().ListAtFrameEnd();
 }
 
 }  // namespace app

@@ -13,6 +13,7 @@ class KeyboardPlay : public engine::System {
 public:
     KeyboardPlay() : System(engine::SystemOrder::Input) {}
     void Input() override;
+    void Render() override;
     void Reset() override { lastStick_ = glm::vec2(0.0f); }
 
 private:

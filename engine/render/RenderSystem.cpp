@@ -216,7 +216,7 @@ void RenderSystem::DrawUi() {
     UiPainter painter(*renderer_, {titleFont_, titleTexture_}, {textFont_, textTexture_},
                       [this](const Texture* t) { return TextureFor(t); });
     painter.SetIcons({iconFont_, iconTexture_});
-    painter.Paint(ui::Ui().BuildDrawList());
+    painter.Paint(ui::Ui().ListForPainting());
 
     // Particles of the UI layer: UI pixels around their object's place on the screen.
     std::vector<UiVertex> sparks;

@@ -3,6 +3,8 @@
 #include "engine/core/InputObserver.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
@@ -56,11 +58,22 @@ void UiSystem::Tap(glm::vec2 screen, int pointerId) {
 }
 
 std::optional<glm::vec2> UiSystem::ReachablePoint(SceneObject& target, glm::vec2 where) {
-    const RectTransform* rect = target.GetComponent<RectTransform>();
-    if (!rect || !target.activeInHierarchy())
+    if (!target.GetComponent<RectTransform>() || !target.activeInHierarchy())
         return std::nullopt;
     BuildDrawList();  // the UI as it stands now, not as last drawn
-    const Rect r = rect->worldRect();
+    return Reach(target, where);
+}
+
+std::optional<glm::vec2> UiSystem::ReachablePointAsLastFrameLeft(SceneObject& target) {
+    if (!target.GetComponent<RectTransform>() || !target.activeInHierarchy())
+        return std::nullopt;
+    if (endListFrame_ != Time::frameCount - 1)
+        BuildDrawList();
+    return Reach(target, {0.5f, 0.5f});
+}
+
+std::optional<glm::vec2> UiSystem::Reach(SceneObject& target, glm::vec2 where) const {
+    const Rect r = target.GetComponent<RectTransform>()->worldRect();
     // The centre exactly as Rect computes it, so a centre tap lands where it always did.
     auto along = [](float lo, float hi, float mid, float f) {
         return f == 0.5f ? mid : lo + (hi - lo) * f;
@@ -71,6 +84,20 @@ std::optional<glm::vec2> UiSystem::ReachablePoint(SceneObject& target, glm::vec2
     if (!hit || &hit->gameObject() != &target)
         return std::nullopt;
     return at;
+}
+
+void UiSystem::ListAtFrameEnd() {
+    BuildDrawList();
+    endListBuild_ = builds_;
+    endListFrame_ = Time::frameCount;
+    endListScreen_ = Screen::size;
+}
+
+const std::vector<DrawItem>& UiSystem::ListForPainting() {
+    if (endListFrame_ == Time::frameCount && endListBuild_ == builds_ &&
+        endListScreen_ == Screen::size)
+        return draw_;
+    return BuildDrawList();
 }
 
 bool UiSystem::TapIfReachable(SceneObject& target, int pointerId, glm::vec2 where) {
@@ -160,6 +187,7 @@ void UiSystem::Visit(SceneObject& obj, const FrameState& parent) {
 }
 
 const std::vector<DrawItem>& UiSystem::BuildDrawList() {
+    ++builds_;
     draw_.clear();
     hits_.clear();
     std::vector<Canvas*> canvases;
@@ -271,6 +299,7 @@ void UiSystem::Reset() {
     pressed_.clear();
     draw_.clear();
     hits_.clear();
+    endListFrame_ = -1;  // the frame count starts again
 }
 
 }  // namespace engine::ui

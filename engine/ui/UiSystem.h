@@ -43,12 +43,22 @@ public:
     bool TapIfReachable(SceneObject& target, int pointerId = 0, glm::vec2 where = {0.5f, 0.5f});
     /// Where such a tap would land on `target`, or nothing when a press there would not reach it.
     std::optional<glm::vec2> ReachablePoint(SceneObject& target, glm::vec2 where = {0.5f, 0.5f});
+    /// The same on the UI as the last frame left it (ListAtFrameEnd), listed now only when
+    /// that frame did not list it: for a held key, where a frame late does no harm.
+    std::optional<glm::vec2> ReachablePointAsLastFrameLeft(SceneObject& target);
     /// The same for the active scene's object of that name.
     bool TapIfReachable(const char* name, int pointerId = 0);
 
     /// Lays out and lists every visible element, back to front.
     const std::vector<DrawItem>& BuildDrawList();
     const std::vector<DrawItem>& drawList() const { return draw_; }
+    /// Lists the UI in the frame's render moment, for the next frame's
+    /// ReachablePointAsLastFrameLeft. Every run lists it there alike, drawn or not, so a
+    /// replay without a window sees what the keys saw.
+    void ListAtFrameEnd();
+    /// The list to paint in the render moment: the one ListAtFrameEnd made, when nothing
+    /// listed it since and the screen kept its size; else listed now.
+    const std::vector<DrawItem>& ListForPainting();
     /// The selectable a press at `screen` would reach, from the last built list; null when
     /// nothing is there, or what is there is hidden, blocked or not interactable.
     Selectable* HitTest(glm::vec2 screen) const;
@@ -75,6 +85,8 @@ private:
     };
     /// True when a handler ran (the UI may have changed).
     bool Dispatch(const PointerEvent& e);
+    /// The hit test of a tap at `where` on `target`, on the list as it stands.
+    std::optional<glm::vec2> Reach(SceneObject& target, glm::vec2 where) const;
     void Visit(SceneObject& obj, const struct FrameState& parent);
 
     std::vector<PointerEvent> queue_;
@@ -82,6 +94,10 @@ private:
     std::vector<DrawItem> draw_;
     std::vector<HitItem> hits_;  // draw order; hit-tested from the back
     int canvasOrder_ = 0;
+    uint64_t builds_ = 0;        // lists made so far
+    uint64_t endListBuild_ = 0;  // which of them ListAtFrameEnd made
+    int64_t endListFrame_ = -1;  // in which frame
+    glm::vec2 endListScreen_{0.0f};
 };
 
 /// The engine's UI pass; joins the frame loop on first use, at its place in the system order.

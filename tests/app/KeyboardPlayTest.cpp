@@ -114,8 +114,12 @@ TEST_F(KeyboardPlayTest, AStickNoFingerCouldReachTakesNoKeysUntilItCan) {
     Input::SetKey(Key::D, true);
     Frames(3);
     EXPECT_TRUE(seen.empty());
-    dialog.SetActive(false);  // the key still held reaches the stick once it can be reached
-    Frames(2);
+    // The key still held reaches the stick once it can be reached, on the UI as the last
+    // frame left it: one frame on.
+    dialog.SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(seen.empty());
+    Frames(1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], glm::vec2(1, 0));
     dialog.SetActive(true);  // letting go always reaches it
