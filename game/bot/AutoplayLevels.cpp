@@ -95,6 +95,15 @@ bool HandleAds(Fingers& fingers) {
     return true;
 }
 
+/// Whether the scene still holds the level's marker. It was made at the root: a look at the
+/// roots finds it without walking the whole scene every frame of the results.
+bool Marked(const engine::Scene& scene) {
+    for (const auto& root : scene.roots())
+        if (root->name == kMarker)
+            return true;
+    return scene.Find(kMarker) != nullptr;
+}
+
 bool Visible(const char* category, const char* name) {
     return engine::ui::UIView::IsViewVisible(category, name);
 }
@@ -146,7 +155,7 @@ bool PlayLevels(const AutoplaySettings& settings, int levels,
             if (settled) {
                 // The reload has happened once the marker's scene is gone.
                 engine::Scene* scene = engine.scenes().ActiveScene();
-                if (scene && !scene->Find(kMarker) && LevelComplete::Instance) {
+                if (scene && !Marked(*scene) && LevelComplete::Instance) {
                     // The claim (or retry) went through before the reload: read what it saved.
                     out.coinsAfter = SaveSystem::Load("Money", 0.0f);
                     out.levelAfter = SaveSystem::Load("Level", 1);
