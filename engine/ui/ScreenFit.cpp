@@ -11,6 +11,7 @@ namespace engine::ui {
 
 void SafeArea::Apply() {
     if (lookedUpAt_ != SceneObject::hierarchyVersion()) {
+        rect_ = &RectOf(gameObject());
         canvas_ = gameObject().GetComponentInParent<Canvas>();
         enclosing_.clear();
         for (const SceneObject* o = gameObject().parentObject(); o; o = o->parentObject())
@@ -27,7 +28,7 @@ void SafeArea::Apply() {
         inset = Screen::safeInsets / (scale > 0.0f ? scale : 1.0f) + Screen::adInsets;
     if (bleed)
         inset = -inset;
-    RectTransform& r = RectOf(gameObject());
+    RectTransform& r = *rect_;
     r.anchorMin = {0.0f, 0.0f};
     r.anchorMax = {1.0f, 1.0f};
     r.pivot = {0.5f, 0.5f};
@@ -37,7 +38,11 @@ void SafeArea::Apply() {
 
 void OrientedPosition::Apply() {
     const bool upright = Screen::size.y > Screen::size.x;
-    RectTransform& r = RectOf(gameObject());
+    if (lookedUpAt_ != SceneObject::hierarchyVersion()) {
+        rect_ = &RectOf(gameObject());
+        lookedUpAt_ = SceneObject::hierarchyVersion();
+    }
+    RectTransform& r = *rect_;
     r.anchoredPosition = upright ? portrait : landscape;
     const glm::vec2 anchor = upright ? portraitAnchor : landscapeAnchor;
     if (anchor.x >= 0.0f && anchor.y >= 0.0f)

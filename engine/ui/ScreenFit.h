@@ -11,6 +11,7 @@
 namespace engine::ui {
 
 class Canvas;
+class RectTransform;
 
 /// Stretches its element over the parent less the screen's safe insets (in canvas units),
 /// unless an enclosing element has done so already. `bleed` does the opposite: inside a safe
@@ -25,6 +26,7 @@ public:
 private:
     // Found along the parents once, and again when the hierarchy changes.
     uint64_t lookedUpAt_ = ~uint64_t{0};
+    RectTransform* rect_ = nullptr;
     const Canvas* canvas_ = nullptr;
     std::vector<const SafeArea*> enclosing_;  // each ancestor's own
 };
@@ -40,6 +42,11 @@ public:
     void Awake() override { Apply(); }
     void LateUpdate() override { Apply(); }
     void Apply();
+
+private:
+    // Its element's rect, looked up again when the hierarchy changes.
+    uint64_t lookedUpAt_ = ~uint64_t{0};
+    RectTransform* rect_ = nullptr;
 };
 
 }  // namespace engine::ui
