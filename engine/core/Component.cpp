@@ -12,10 +12,6 @@ Component::~Component() {
     Engine::Get().Unregister(this);
 }
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_)
         return;

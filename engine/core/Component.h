@@ -112,6 +112,9 @@ private:
 #include "engine/core/SceneObject.h"
 
 namespace engine {
+inline Transform& Component::transform() const {
+    return owner_->transform();
+}
 inline bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
 }
