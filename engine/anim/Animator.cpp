@@ -279,7 +279,7 @@ float Animator::StateLength(int state) const {
         return s.clip->length > 0.0f ? s.clip->length : 1.0f;
     if (s.blendTree && !s.blendTree->children.empty()) {
         const auto& kids = s.blendTree->children;
-        const float v = GetFloat(s.blendTree->parameter);
+        const float v = BlendValue(state);
         if (v <= kids.front().threshold)
             return std::max(kids.front().clip->length / kids.front().timeScale, 0.01f);
         if (v >= kids.back().threshold)
@@ -310,7 +310,7 @@ Pose Animator::SampleState(int state, float normalizedTime) const {
     auto sample = [&](const BlendTree1D::Child& c) {
         return c.clip->SampleBaked(normalizedTime * c.clip->length);
     };
-    const float v = GetFloat(s.blendTree->parameter);
+    const float v = BlendValue(state);
     if (v <= kids.front().threshold)
         return sample(kids.front());
     if (v >= kids.back().threshold)
@@ -325,9 +325,34 @@ Pose Animator::SampleState(int state, float normalizedTime) const {
     return sample(kids.back());
 }
 
-bool Animator::ConditionsHold(const AnimatorTransition& t) const {
-    for (const AnimatorCondition& c : t.conditions) {
-        const Param* p = Find(c.parameter);
+float Animator::BlendValue(int state) const {
+    const AnimatorState& s = controller_->states[static_cast<size_t>(state)];
+    const Param* p = Kept(blendParams_[static_cast<size_t>(state)], s.blendTree->parameter);
+    return p ? p->value : 0.0f;
+}
+
+void Animator::BindParameters() {
+    boundTo_ = controller_;
+    conditionParams_.clear();
+    stateConditions_.clear();
+    blendParams_.clear();
+    auto bind = [&](const std::vector<AnimatorTransition>& transitions) {
+        for (const AnimatorTransition& t : transitions)
+            for (const AnimatorCondition& c : t.conditions)
+                conditionParams_.push_back(Find(c.parameter));
+    };
+    bind(controller_->anyStateTransitions);
+    for (const AnimatorState& s : controller_->states) {
+        stateConditions_.push_back(conditionParams_.size());
+        bind(s.transitions);
+        blendParams_.push_back(s.blendTree ? Find(s.blendTree->parameter) : nullptr);
+    }
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& t, const Param* const* params) const {
+    for (size_t i = 0; i < t.conditions.size(); ++i) {
+        const AnimatorCondition& c = t.conditions[i];
+        const Param* p = Kept(params[i], c.parameter);
         if (!p)
             return false;
         bool ok = false;
@@ -367,23 +392,29 @@ void Animator::TakeTriggers(const AnimatorTransition& t) {
 
 bool Animator::TryTransitions() {
     const bool anyState = controller_->states[static_cast<size_t>(currentState_)].acceptsAnyState;
+    const Param* const* params = conditionParams_.data();
     for (const AnimatorTransition& t : controller_->anyStateTransitions) {
         if (!anyState)
             break;
+        const Param* const* own = params;
+        params += t.conditions.size();
         if (t.destination == currentState_ && !t.canTransitionToSelf)
             continue;
         if (t.hasExitTime && currentTime_ < t.exitTime)
             continue;
-        if (ConditionsHold(t)) {
+        if (ConditionsHold(t, own)) {
             StartTransition(t);
             return true;
         }
     }
+    params = conditionParams_.data() + stateConditions_[static_cast<size_t>(currentState_)];
     for (const AnimatorTransition& t :
          controller_->states[static_cast<size_t>(currentState_)].transitions) {
+        const Param* const* own = params;
+        params += t.conditions.size();
         if (t.hasExitTime && currentTime_ < t.exitTime)
             continue;
-        if (ConditionsHold(t)) {
+        if (ConditionsHold(t, own)) {
             StartTransition(t);
             return true;
         }
@@ -448,6 +479,8 @@ void Animator::Advance(float deltaTime, bool posing) {
         Rebind();
         posing = true;  // never shown in the rest pose
     }
+    if (boundTo_ != controller_)
+        BindParameters();
     if (currentState_ < 0)
         EnterState(controller_->defaultState, 0.0f);
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -87,12 +88,20 @@ private:
     };
     Param& Touch(const std::string& name, int type);
     const Param* Find(const std::string& name) const;
-    bool ConditionsHold(const AnimatorTransition& t) const;
+    /// `params`: where each of t's conditions' parameters lives (see BindParameters).
+    bool ConditionsHold(const AnimatorTransition& t, const Param* const* params) const;
+    /// Finds once per controller where each condition's and blend tree's parameter is
+    /// kept: a shared controller never changes while in use, so a step hashes no names.
+    void BindParameters();
+    const Param* Kept(const Param* bound, const std::string& name) const {
+        return bound ? bound : Find(name);  // one set only after binding
+    }
     void TakeTriggers(const AnimatorTransition& t);
     bool TryTransitions();
     void StartTransition(const AnimatorTransition& t);
     void EnterState(int state, float normalizedTime);
     float StateLength(int state) const;
+    float BlendValue(int state) const;
     Pose SampleState(int state, float normalizedTime) const;
     void FireEvents(int state, float fromNormalized, float toNormalized);
     void SendEvent(const AnimationEvent& e);
@@ -100,7 +109,11 @@ private:
     void ResetParameters();
 
     const AnimatorController* controller_ = nullptr;
-    std::unordered_map<std::string, Param> params_;
+    std::unordered_map<std::string, Param> params_;  // entries stay where they are
+    const AnimatorController* boundTo_ = nullptr;
+    std::vector<const Param*> conditionParams_;  // any-state transitions', then each state's
+    std::vector<size_t> stateConditions_;        // where each state's start among them
+    std::vector<const Param*> blendParams_;      // each state's blend tree's
     int currentState_ = -1;
     float currentTime_ = 0.0f;    // normalised
     float currentFired_ = -1.0f;  // events fired up to this normalised time
