@@ -279,6 +279,7 @@ void ClearShot::Prepare(const engine::MeshRenderer& r, float margin, Shape& shap
     shape.world = r.worldMatrix();
     shape.version = r.worldVersion();
     shape.inverted = false;
+    shape.testedFor = 0;
     const glm::mat4& world = shape.world;
     glm::vec3 half{0.5f};
     switch (r.mesh.primitive) {
@@ -376,6 +377,11 @@ void ClearShot::LateUpdate() {
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
         }
+        if (aimsCount_ == 0 || eye != eye_ || aims != aims_) {
+            eye_ = eye;
+            aims_ = aims;
+            ++aimsCount_;
+        }
         shapes_.resize(props_.size());
         if (arenasCheckedAt_ != engine::SceneObject::hierarchyVersion()) {
             arenasCheckedAt_ = engine::SceneObject::hierarchyVersion();
@@ -392,11 +398,14 @@ void ClearShot::LateUpdate() {
             Shape& shape = shapes_[i];
             if (shape.version == 0 || shape.version != r->worldVersion())
                 Prepare(*r, kMargin, shape);
-            const glm::vec3 gap = glm::max(glm::max(lo - shape.centre, shape.centre - hi), 0.0f);
-            const float clear = shape.reach * 1.01f + 1e-3f;
-            if (glm::dot(gap, gap) > clear * clear)
-                continue;
-            if (BlocksAny(shape, eye, aims))
+            if (shape.testedFor != aimsCount_) {
+                const glm::vec3 gap =
+                    glm::max(glm::max(lo - shape.centre, shape.centre - hi), 0.0f);
+                const float clear = shape.reach * 1.01f + 1e-3f;
+                shape.blocks = glm::dot(gap, gap) <= clear * clear && BlocksAny(shape, eye, aims);
+                shape.testedFor = aimsCount_;
+            }
+            if (shape.blocks)
                 blocking.push_back(r);
         }
     }

@@ -149,6 +149,9 @@ private:
         float reach = 0.0f;  // a ball about the centre holding the grown box
         bool inverted = false;
         glm::mat4 inverse{1.0f};
+        // Whether it stood in the shot of the aims of that count (0: not looked at since made).
+        uint64_t testedFor = 0;
+        bool blocks = false;
     };
     static void Prepare(const engine::MeshRenderer& r, float margin, Shape& shape);
     static bool BlocksAny(Shape& shape, glm::vec3 from, const std::vector<glm::vec3>& to);
@@ -163,6 +166,11 @@ private:
     std::vector<const engine::CameraTargetGroup*> groups_;
     std::vector<const engine::SceneObject*> cameras_;
     std::vector<Faded> faded_;
+    // The eye and aims of the last look, counted each time they change: a prop whose shape
+    // stayed gets the same answer for the same ones.
+    glm::vec3 eye_{0.0f};
+    std::vector<glm::vec3> aims_;
+    uint64_t aimsCount_ = 0;
 };
 
 }  // namespace game
