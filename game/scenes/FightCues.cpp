@@ -248,11 +248,14 @@ void ClearShot::Init(std::vector<ArenaPieces> arenas,
                      std::vector<const engine::SceneObject*> finalBlowCameras) {
     props_.clear();
     arenas_.clear();
-    for (const ArenaPieces& a : arenas)
+    rows_.clear();
+    for (const ArenaPieces& a : arenas) {
+        rows_.push_back({a.arena, props_.size(), props_.size() + a.props.size(), {}});
         for (engine::MeshRenderer* r : a.props) {
             props_.push_back(r);
             arenas_.push_back(a.arena);
         }
+    }
     arenasCheckedAt_ = engine::SceneObject::hierarchyVersion();
     groups_ = std::move(groups);
     cameras_ = std::move(finalBlowCameras);
@@ -385,16 +388,18 @@ void ClearShot::LateUpdate() {
         shapes_.resize(props_.size());
         if (arenasCheckedAt_ != engine::SceneObject::hierarchyVersion()) {
             arenasCheckedAt_ = engine::SceneObject::hierarchyVersion();
-            for (size_t i = 0; i < props_.size(); ++i)
-                if (arenas_[i] && !props_[i]->transform().IsChildOf(&arenas_[i]->transform()))
-                    arenas_[i] = nullptr;
+            for (Row& row : rows_)
+                for (size_t i = row.begin; i < row.end; ++i)
+                    if (arenas_[i] && !props_[i]->transform().IsChildOf(&arenas_[i]->transform())) {
+                        arenas_[i] = nullptr;
+                        row.movedOut.insert(
+                            std::upper_bound(row.movedOut.begin(), row.movedOut.end(), i), i);
+                    }
         }
-        for (size_t i = 0; i < props_.size(); ++i) {
-            if (arenas_[i] && !arenas_[i]->activeInHierarchy())
-                continue;  // nothing under an inactive arena is drawn
+        auto look = [&](size_t i) {
             engine::MeshRenderer* r = props_[i];
             if (!r->isActiveAndEnabled())
-                continue;
+                return;
             Shape& shape = shapes_[i];
             if (shape.version == 0 || shape.version != r->worldVersion())
                 Prepare(*r, kMargin, shape);
@@ -407,6 +412,15 @@ void ClearShot::LateUpdate() {
             }
             if (shape.blocks)
                 blocking.push_back(r);
+        };
+        for (const Row& row : rows_) {
+            if (!row.arena || row.arena->activeInHierarchy()) {
+                for (size_t i = row.begin; i < row.end; ++i)
+                    look(i);
+            } else {
+                for (size_t i : row.movedOut)  // nothing under an inactive arena is drawn
+                    look(i);
+            }
         }
     }
     for (engine::MeshRenderer* r : blocking)

@@ -163,6 +163,14 @@ private:
     // is shown at a time, and the props of the others are passed over without a look.
     std::vector<const engine::SceneObject*> arenas_;
     uint64_t arenasCheckedAt_ = 0;  // the hierarchy's version
+    // Each arena's props, in a row: a hidden arena's are passed over at once, but for those
+    // moved out of it (looked at on their own, in order).
+    struct Row {
+        const engine::SceneObject* arena = nullptr;
+        size_t begin = 0, end = 0;
+        std::vector<size_t> movedOut;
+    };
+    std::vector<Row> rows_;
     std::vector<const engine::CameraTargetGroup*> groups_;
     std::vector<const engine::SceneObject*> cameras_;
     std::vector<Faded> faded_;
