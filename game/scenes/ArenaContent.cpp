@@ -536,15 +536,34 @@ void WorldLabelPins::Start() {
 
 void WorldLabelPins::LateUpdate() {
     const glm::vec3 cameraUp = camera_ ? camera_->up() : glm::vec3{0.0f, 1.0f, 0.0f};
-    for (const Pin& pin : pins_) {
+    if (camera_) {
+        const CameraKey key{camera_->transform().worldVersion(), camera_->fieldOfView,
+                            camera_->aspect(), camera_->nearClipPlane, camera_->farClipPlane};
+        if (!(key == cameraKey_)) {
+            cameraKey_ = key;
+            projected_.assign(pins_.size(), Projected{});
+        }
+    }
+    projected_.resize(pins_.size());
+    for (size_t i = 0; i < pins_.size(); ++i) {
+        const Pin& pin = pins_[i];
         bool show = camera_ && canvas_ && pin.world->gameObject().activeInHierarchy() &&
                     !pin.world->text.empty();
         if (show) {
-            const glm::vec3 at = pin.world->transform().position();
-            const glm::vec3 v = camera_->WorldToViewportPoint(at);
-            // The glyph height in the world, measured on screen along the camera's up.
-            const float tall = pin.world->fontSize * pin.world->transform().lossyScale().y;
-            const glm::vec3 top = camera_->WorldToViewportPoint(at + cameraUp * tall);
+            Projected& seen = projected_[i];
+            const engine::Transform& t = pin.world->transform();
+            if (seen.version == 0 || seen.version != t.worldVersion() ||
+                seen.fontSize != pin.world->fontSize) {
+                const glm::vec3 at = t.position();
+                seen.at = camera_->WorldToViewportPoint(at);
+                // The glyph height in the world, measured on screen along the camera's up.
+                const float tall = pin.world->fontSize * t.lossyScale().y;
+                seen.top = camera_->WorldToViewportPoint(at + cameraUp * tall);
+                seen.version = t.worldVersion();
+                seen.fontSize = pin.world->fontSize;
+            }
+            const glm::vec3 v = seen.at;
+            const glm::vec3 top = seen.top;
             const float px = (top.y - v.y) * canvas_->size().y;
             show = v.z > camera_->nearClipPlane && v.x > -0.1f && v.x < 1.1f && v.y > -0.1f &&
                    v.y < 1.1f && px > 8.0f;

@@ -95,6 +95,20 @@ private:
     const engine::Camera* camera_ = nullptr;
     const engine::ui::Canvas* canvas_ = nullptr;
     std::vector<Pin> pins_;
+    // What the camera's projection was made from, and each pin's viewport points under it:
+    // a label that stayed under a still camera projects where it did.
+    struct CameraKey {
+        uint64_t version = 0;
+        float fieldOfView = 0.0f, aspect = 0.0f, nearClip = 0.0f, farClip = 0.0f;
+        bool operator==(const CameraKey&) const = default;
+    };
+    struct Projected {
+        uint64_t version = 0;  // the label's world version (0: none)
+        float fontSize = 0.0f;
+        glm::vec3 at{0.0f}, top{0.0f};
+    };
+    CameraKey cameraKey_;
+    std::vector<Projected> projected_;
 };
 
 /// The canvas's bottom layer that pinned world labels are drawn on: beneath the HUD's

@@ -3,12 +3,14 @@
 #include "common/BuiltInConfig.h"
 #include "common/SceneFixture.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraTargetGroup.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/arena/EnemyManager.h"
@@ -21,6 +23,7 @@
 #include "game/scenes/GameScene.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -376,6 +379,77 @@ TEST_F(FightCuesTest, OnlyTheStretchOfARopeInTheShotFades) {
             }
     }
     EXPECT_GT(mostFaded, 0) << "no rope was ever in the shot";
+}
+
+TEST_F(FightCuesTest, APinnedLabelFollowsWhateverMovesItOnTheScreen) {
+    engine::SceneObject* labelObj = nullptr;
+    engine::SceneObject* cameraObj = nullptr;
+    game::WorldLabelPins* pins = nullptr;
+    LoadScene([&](engine::Scene& s) {
+        cameraObj = &s.CreateObject("Camera");
+        cameraObj->tag = "MainCamera";
+        cameraObj->AddComponent<engine::Camera>();
+        engine::SceneObject& canvas = s.CreateObject("Canvas");
+        canvas.AddComponent<engine::ui::Canvas>();
+        labelObj = &s.CreateObject("Label");
+        labelObj->transform().SetPosition({0.5f, 1.0f, 10.0f});
+        auto* label = labelObj->AddComponent<engine::ui::TextLabel>();
+        label->text = "X2";
+        label->fontSize = 1.0f;
+        pins = s.CreateObject("Pins").AddComponent<game::WorldLabelPins>();
+        pins->Add(*label, canvas);
+    });
+    const game::WorldLabelPins::Pin& pin = pins->pins().front();
+    const engine::Camera& camera = *cameraObj->GetComponent<engine::Camera>();
+    // Where a pin would stand were it placed afresh.
+    auto expectPlaced = [&](const char* after) {
+        const glm::vec3 at = labelObj->transform().position();
+        const glm::vec3 v = camera.WorldToViewportPoint(at);
+        const float tall = pin.world->fontSize * labelObj->transform().lossyScale().y;
+        const glm::vec3 top = camera.WorldToViewportPoint(at + camera.up() * tall);
+        const float px =
+            (top.y - v.y) *
+            pin.screen->gameObject().GetComponentInParent<engine::ui::Canvas>()->size().y;
+        ASSERT_TRUE(pin.screen->isActiveAndEnabled()) << after;
+        EXPECT_FLOAT_EQ(pin.rect->anchorMin.x, v.x) << after;
+        EXPECT_FLOAT_EQ(pin.rect->anchorMin.y, v.y) << after;
+        EXPECT_FLOAT_EQ(pin.screen->fontSize, px) << after;
+    };
+    Frames(1);
+    expectPlaced("the first frame");
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"the label moved",
+         [&] {
+             labelObj->transform().Translate({0.5f, 0.0f, 1.0f});
+         }},
+        {"the camera turned",
+         [&] {
+             cameraObj->transform().Rotate({0.0f, 3.0f, 0.0f});
+         }},
+        {"the camera moved",
+         [&] {
+             cameraObj->transform().Translate({0.0f, 0.2f, 0.0f});
+         }},
+        {"the label grew",
+         [&] { labelObj->GetComponent<engine::ui::TextLabel>()->fontSize = 2.0f; }},
+        {"the label was scaled", [&] { labelObj->transform().SetLocalScale(glm::vec3{1.5f}); }},
+        {"the field of view narrowed",
+         [&] { cameraObj->GetComponent<engine::Camera>()->fieldOfView = 40.0f; }},
+        {"the phone was held upright",
+         [] {
+             engine::Screen::size = {1080.0f, 1920.0f};
+         }},
+    };
+    for (const auto& c : changes) {
+        c.apply();
+        Frames(1);
+        expectPlaced(c.change);
+    }
+    engine::Screen::size = {1920.0f, 1080.0f};
 }
 
 }  // namespace
