@@ -95,6 +95,9 @@ void PhysicsWorld::SyncTransforms() {
             rebuildColliders.push_back(&c);
             continue;
         }
+        if (s->syncedAt == s->pose.worldVersion)
+            continue;
+        s->syncedAt = s->pose.worldVersion;
         if (SamePose(pose.position, pose.rotation, s->syncedPosition, s->syncedRotation))
             continue;
         s->syncedPosition = pose.position;

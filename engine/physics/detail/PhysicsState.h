@@ -83,6 +83,9 @@ struct ColliderState {
     int syncedLayer = -1;
     bool syncedTrigger = false;
     KeptPose pose;  // of the owner's transform, for the syncs
+    // The owner's world version the synced pose was last found equal to: every writer of
+    // the synced pose writes the transform's own, so while the version stays it still is.
+    uint64_t syncedAt = 0;
 };
 
 struct JointState;
