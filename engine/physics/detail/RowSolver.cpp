@@ -45,22 +45,6 @@ inline void Apply(btSolverBody& body, const btVector3& normal, const btVector3& 
                   _mm_add_ps(Load(body.m_deltaAngularVelocity), _mm_mul_ps(Load(angular), j)));
 }
 
-#else
-
-inline btScalar Closing(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c) {
-    return c.m_contactNormal1.dot(a.m_deltaLinearVelocity) +
-           c.m_relpos1CrossNormal.dot(a.m_deltaAngularVelocity) +
-           c.m_contactNormal2.dot(b.m_deltaLinearVelocity) +
-           c.m_relpos2CrossNormal.dot(b.m_deltaAngularVelocity);
-}
-
-inline void Apply(btSolverBody& body, const btVector3& normal, const btVector3& angular,
-                  btScalar impulse) {
-    body.internalApplyImpulse(normal * body.m_invMass, angular, impulse);
-}
-
-#endif
-
 template <bool kUpperLimit>
 btScalar Resolve(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     btScalar delta =
@@ -80,8 +64,6 @@ btScalar Resolve(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) 
     return delta * (1.0f / c.m_jacDiagABInv);
 }
 
-}  // namespace
-
 btScalar ResolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     return Resolve<true>(a, b, c);
 }
@@ -89,6 +71,10 @@ btScalar ResolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& 
 btScalar ResolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     return Resolve<false>(a, b, c);
 }
+
+#endif
+
+}  // namespace
 
 btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
                                                  btPersistentManifold** manifolds, int numManifolds,
@@ -99,8 +85,10 @@ btScalar RowSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int
     // The base picks its row functions here whenever the solver mode changes.
     const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+#if defined(__SSE2__)
     m_resolveSingleConstraintRowGeneric = ResolveRow;
     m_resolveSingleConstraintRowLowerLimit = ResolveRowLowerLimit;
+#endif
     return r;
 }
 

@@ -3,7 +3,7 @@
 // bodies, done four lanes at a time. The system's Bullet is built without SSE on Linux, so
 // it ran the scalar reference for every row: ~40 joint and contact rows, ten times per
 // sub-step, were a tenth of a level's instructions. Same sums (the dot products add in
-// another order) and the same clamping.
+// another order) and the same clamping. Without SSE2 (the browser build) Bullet's own rows.
 #include <btBulletDynamicsCommon.h>
 
 namespace engine::detail {
@@ -16,10 +16,5 @@ protected:
                                           const btContactSolverInfo& info,
                                           btIDebugDraw* debugDrawer) override;
 };
-
-/// One row as the solver resolves it, clamped to both limits (joints, friction) or the
-/// lower one (contacts); returns the impulse change over the row's diagonal (the residual).
-btScalar ResolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
-btScalar ResolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
 
 }  // namespace engine::detail
