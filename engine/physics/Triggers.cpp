@@ -8,7 +8,10 @@
 #include "engine/physics/detail/WorldState.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -42,6 +45,51 @@ bool LeafMeets(const btCollisionObject* obj, const btVector3& min, const btVecto
     return TestAabbAgainstAabb2(v.Mins(), v.Maxs(), min, max);
 }
 
+// A pair's last answer, with the two shapes it was found for: most pairs stay as they were
+// from step to step (a still trigger and a resting body), and the answer depends on nothing
+// else.
+struct KeptOverlap {
+    const btCollisionObject* trigger;
+    const btCollisionObject* other;
+    CastShape triggerShape, otherShape;
+    Overlap overlap;
+    bool operator<(const KeptOverlap& o) const {
+        return trigger != o.trigger ? std::less<>()(trigger, o.trigger)
+                                    : std::less<>()(other, o.other);
+    }
+};
+
+static_assert(sizeof(CastShape) == 22 * sizeof(float), "compared bit for bit: no padding");
+
+bool SameBits(const CastShape& a, const CastShape& b) {
+    return std::memcmp(&a, &b, sizeof(CastShape)) == 0;
+}
+
+// Last step's answers (sorted) and this step's. Kept by value, so a freed object whose address
+// comes back, or another world on this thread, only costs a fresh test.
+struct OverlapMemo {
+    std::vector<KeptOverlap> last, next;
+
+    Overlap Find(const btCollisionObject* trigger, const btCollisionObject* other,
+                 const CastShape& a, const CastShape& b) {
+        KeptOverlap key{trigger, other, a, b, Overlap::Unsure};
+        auto it = std::lower_bound(last.begin(), last.end(), key);
+        if (it != last.end() && it->trigger == trigger && it->other == other &&
+            SameBits(it->triggerShape, a) && SameBits(it->otherShape, b))
+            key.overlap = it->overlap;
+        else
+            key.overlap = ShapesOverlap(a, b);
+        next.push_back(key);
+        return key.overlap;
+    }
+
+    void EndStep() {
+        std::sort(next.begin(), next.end());
+        last.swap(next);
+        next.clear();
+    }
+};
+
 }  // namespace
 
 void PhysicsWorld::RunTriggers() {
@@ -65,7 +113,11 @@ void PhysicsWorld::RunTriggers() {
             if (const btBroadphaseProxy* h = s->object->getBroadphaseHandle())
                 moving.push_back({s->object.get(), h->m_aabbMin, h->m_aabbMax});
     thread_local std::vector<const btCollisionObject*> candidates;
+    thread_local OverlapMemo memo;
+    thread_local std::vector<TriggerPair> spare;
     std::vector<TriggerPair> current;
+    current.swap(spare);
+    current.clear();
     for (ColliderState* t : w.triggers) {
         btCollisionObject* obj =
             t->body ? static_cast<btCollisionObject*>(t->body->worldState()->body.get())
@@ -94,7 +146,7 @@ void PhysicsWorld::RunTriggers() {
                 continue;
             const std::optional<CastShape> otherShape = ContactShapeOf(*o);
             const Overlap overlap =
-                shape && otherShape ? ShapesOverlap(*shape, *otherShape) : Overlap::Unsure;
+                shape && otherShape ? memo.Find(obj, o, *shape, *otherShape) : Overlap::Unsure;
             if (overlap == Overlap::Apart)
                 continue;
             if (overlap == Overlap::Unsure) {
@@ -106,16 +158,21 @@ void PhysicsWorld::RunTriggers() {
             current.push_back({t->id, other->worldState()->id, t->owner, other});
         }
     }
+    memo.EndStep();
     std::sort(current.begin(), current.end());
     struct Event {
         TriggerPair pair;
         bool enter;
     };
+    // Taken out of the kept list while the callbacks run, in case one steps a world itself.
+    thread_local std::vector<Event> keptEvents;
     std::vector<Event> events;
-    events.reserve(current.size());
+    events.swap(keptEvents);
+    events.clear();
     for (const TriggerPair& p : current)
         events.push_back({p, !std::binary_search(w.pairs.begin(), w.pairs.end(), p)});
-    w.pairs = std::move(current);
+    w.pairs.swap(current);
+    spare.swap(current);
 
     // Callbacks may switch colliders off or destroy objects: check before each call.
     const auto alive = [&](uint64_t id, Collider* c) {
@@ -143,6 +200,7 @@ void PhysicsWorld::RunTriggers() {
             continue;
         deliver(*p.otherCollider, *p.triggerCollider, e.enter);
     }
+    keptEvents.swap(events);
 }
 
 }  // namespace engine

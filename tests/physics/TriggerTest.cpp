@@ -59,6 +59,56 @@ TEST_F(TriggerTest, EnterOnceThenStayOncePerStep) {
     EXPECT_EQ(log->Count("enter Enemy"), 3);
 }
 
+// Neither side moving for a while must not freeze the answer: a change of either is seen on
+// the next step. The ball sits by the trigger's top corner, so their bounds meet throughout
+// and only the shapes decide.
+TEST_F(TriggerTest, AStillPairFollowsAChangeOfEitherSide) {
+    auto& volume = Box("Volume", {0, 1, 0}, {2, 2, 2});
+    volume.isTrigger = true;
+    auto* log = volume.gameObject().AddComponent<TriggerLog>();
+    auto& ball = Object("Ball", {1.03f, 2.03f, 0});
+    ball.AddComponent<engine::SphereCollider>()->radius = 0.1f;
+    ball.AddComponent<engine::RigidBody>()->SetUseGravity(false);
+    Steps(3);
+    ASSERT_EQ(log->events, (std::vector<std::string>{"enter Ball", "stay Ball", "stay Ball"}));
+
+    using Apply = void (*)(engine::BoxCollider&, engine::SceneObject&);
+    const struct {
+        const char* what;
+        Apply apply;
+        bool inside;
+    } changes[] = {
+        {"ball off the corner",
+         [](auto&, auto& b) {
+             b.transform().SetPosition({1.09f, 2.09f, 0});
+         },
+         false},
+        {"ball back",
+         [](auto&, auto& b) {
+             b.transform().SetPosition({1.03f, 2.03f, 0});
+         },
+         true},
+        {"trigger turns",
+         [](auto& v, auto&) {
+             v.transform().SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1)));
+         },
+         false},
+        {"trigger turns back",
+         [](auto& v, auto&) { v.transform().SetRotation(glm::quat(1, 0, 0, 0)); }, true},
+        {"trigger shrinks",
+         [](auto& v, auto&) {
+             v.size = {1.8f, 2, 2};
+         },
+         false},
+    };
+    for (const auto& c : changes) {
+        c.apply(volume, ball);
+        log->events.clear();
+        Steps(2);
+        EXPECT_EQ(log->events.size(), c.inside ? 2u : 0u) << c.what;
+    }
+}
+
 TEST_F(TriggerTest, EachColliderEntersOnItsOwn) {
     auto& volume = Box("Volume", {0, 0, 0}, {4, 4, 4});
     volume.isTrigger = true;
