@@ -56,6 +56,10 @@ WorldState::WorldState() {
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, round, &boxUnderRound);
     }
     world.setForceUpdateAllAabbs(false);
+    // A leaf moved out of its fattened bounds would look for new pairs at once, walking both
+    // trees: every mover, every frame, though only the step reads the pairs. Deferred, the
+    // step finds them all in one walk of the moving leaves, before it tests them.
+    broadphase.m_deferedcollide = true;
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k) {
