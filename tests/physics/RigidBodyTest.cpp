@@ -250,3 +250,29 @@ TEST_F(RigidBodyTest, DestroyingHalfOfABodyLeavesTheRestConsistent) {
 }
 
 }  // namespace
+
+// A crate asleep on the floor stops updating its bounds and sits in the broadphase's still
+// leaves; what comes at it later must still meet it: a crate dropped on top, a kinematic
+// paddle swept into its side (moved between steps, as game code moves it).
+TEST_F(RigidBodyTest, ThingsMeetACrateThatFellAsleep) {
+    Floor();
+    auto& under = Crate({0, 0.5f, 0});
+    auto& pushed = Crate({10, 0.5f, 0});
+    Steps(100);
+    ASSERT_TRUE(under.IsSleeping());
+    ASSERT_TRUE(pushed.IsSleeping());
+
+    auto& top = Crate({0, 3, 0});
+    auto& paddle = Crate({7, 0.5f, 0});
+    paddle.SetKinematic(true);
+    for (int i = 1; i <= 60; ++i) {
+        paddle.transform().SetPosition({7 + 0.05f * static_cast<float>(i), 0.5f, 0});
+        Steps(1);
+    }
+    Steps(90);
+    EXPECT_NEAR(top.transform().position().y, 1.5f, 0.05f);  // stacked, not through
+    EXPECT_NEAR(under.transform().position().y, 0.5f, 0.05f);
+    // The paddle ends at x = 10: the crate went ahead of it, not through it.
+    EXPECT_GT(pushed.transform().position().x, 10.9f);
+    EXPECT_NEAR(pushed.transform().position().y, 0.5f, 0.05f);
+}
