@@ -83,7 +83,10 @@ struct Preferences::Db {
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
     std::filesystem::path file;
-    bool synced = false;        // synchronous=FULL now, else NORMAL
+    bool synced = false;  // synchronous=FULL now, else NORMAL (or OFF, below)
+    // A fresh file keeps synchronous=OFF until its first commit that must last: it holds
+    // nothing a power cut could take, and NORMAL would sync the restarted WAL's header.
+    bool off = false;
     bool unsyncedFile = false;  // made without a sync: the main file may not be on the disk
 
     ~Db() {
@@ -117,6 +120,16 @@ struct Preferences::Db {
         if (!Exec(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", error))
             return false;
         synced = full;
+        off = false;
+        return true;
+    }
+    // A checkpoint (one asked for, or the one closing runs) syncs as NORMAL does.
+    bool LeaveOff(std::string& error) {
+        if (!off)
+            return true;
+        if (!Exec("PRAGMA synchronous=NORMAL", error))
+            return false;
+        off = false;
         return true;
     }
     // A journal synced over a main file that never reached the disk would be thrown away
@@ -209,6 +222,8 @@ bool Preferences::Close() {
     if (!db_)
         return allSaved();
     const bool ok = Commit(/*patient=*/true);
+    if (std::string error; !db_->LeaveOff(error))
+        RB_LOG_WARN("prefs: {}", error);
     db_.reset();
     return ok;
 }
@@ -217,6 +232,8 @@ bool Preferences::Checkpoint() {
     if (!db_)
         return allSaved();
     const bool ok = Commit(/*patient=*/true);
+    if (std::string error; !db_->LeaveOff(error))
+        RB_LOG_WARN("prefs: {}", error);
     if (sqlite3_wal_checkpoint_v2(db_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) !=
         SQLITE_OK)
         RB_LOG_WARN("prefs: cannot fold the journal into {}: {}", db_->file.string(), db_->Error());
@@ -307,9 +324,11 @@ bool Preferences::OpenFile(const std::filesystem::path& file, std::string& error
             return false;
         // Commits then sync or not as their writes need (Commit); a rollback journal is
         // always synced, as NORMAL could damage the file there.
-        if (!db->Exec(kWal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", error))
+        if (!fresh &&
+            !db->Exec(kWal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", error))
             return false;
         db->synced = !kWal;
+        db->off = fresh;
         db->unsyncedFile = fresh;
     }
 

@@ -590,7 +590,9 @@ TEST(Preferences, WritesMadeToSyncLaterReachTheDiskWithTheNextSyncedOne) {
         EXPECT_TRUE(p.allSaved());
         EXPECT_EQ(DiskInt(dir.path(), "RateUsCall"), 2);
         EXPECT_EQ(IntAfterPowerCut(vfs, "RateUsCall"), std::nullopt);
-        EXPECT_LE(vfs.syncs() - atOpen, 1);  // at most the journal's header once
+        // A new file syncs nothing before its first commit that must last; an existing one
+        // at most the journal's header once.
+        EXPECT_LE(vfs.syncs() - atOpen, fresh ? 0 : 1);
 
         p.SetInt("Level", 5);
         EXPECT_EQ(IntAfterPowerCut(vfs, "Level"), 5);
