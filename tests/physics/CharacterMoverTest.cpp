@@ -13,7 +13,17 @@ namespace {
 using engine::CharacterMover;
 using testing_support::PhysicsFixture;
 
-class CharacterMoverTest : public PhysicsFixture {};
+class CharacterMoverTest : public PhysicsFixture {
+protected:
+    // Settles the mover on the floor, then walks it 4 m along +z, pressed down as gravity
+    // would: where it ends tells a step or slope it climbed from a wall it stopped at.
+    static glm::vec3 WalkForward(CharacterMover& m) {
+        m.Move({0, -0.1f, 0});
+        for (int i = 0; i < 40; ++i)
+            m.Move({0, -0.05f, 0.1f});
+        return m.transform().position();
+    }
+};
 
 // Moves its mover every frame by `step`, as the game's locomotion does.
 struct Walker : engine::Component {
@@ -86,10 +96,7 @@ TEST_F(CharacterMoverTest, ClimbsStepsAndGentleSlopesOnly) {
             ramp.transform().SetPosition({0, 5.0f * std::sin(a), 1.0f + 5.0f * std::cos(a)});
         }
         auto& m = Mover("Player", {0, 0, 0});
-        m.Move({0, -0.1f, 0});
-        for (int i = 0; i < 40; ++i)
-            m.Move({0, -0.05f, 0.1f});
-        const glm::vec3 p = m.transform().position();
+        const glm::vec3 p = WalkForward(m);
         if (c.climbs) {
             EXPECT_GT(p.z, 2.5f);
             EXPECT_GT(p.y, 0.15f);
@@ -153,10 +160,7 @@ TEST_F(CharacterMoverTest, AShortUprightCapsuleIsAStepAndATallOneAWall) {
         capsule->radius = 0.12f;
         capsule->height = c.height;
         auto& m = Mover("Player", {0, 0, 0});
-        m.Move({0, -0.1f, 0});
-        for (int i = 0; i < 40; ++i)
-            m.Move({0, -0.05f, 0.1f});
-        const glm::vec3 p = m.transform().position();
+        const glm::vec3 p = WalkForward(m);
         if (c.climbs) {
             EXPECT_GT(p.z, 2.0f);
         } else {
