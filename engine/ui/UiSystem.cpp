@@ -57,23 +57,17 @@ void UiSystem::Tap(glm::vec2 screen, int pointerId) {
     Release(screen, pointerId);
 }
 
-std::optional<glm::vec2> UiSystem::ReachablePoint(SceneObject& target, glm::vec2 where) {
-    if (!target.GetComponent<RectTransform>() || !target.activeInHierarchy())
-        return std::nullopt;
-    BuildDrawList();  // the UI as it stands now, not as last drawn
-    return Reach(target, where);
-}
-
 std::optional<glm::vec2> UiSystem::ReachablePointAsLastFrameLeft(SceneObject& target) {
-    if (!target.GetComponent<RectTransform>() || !target.activeInHierarchy())
-        return std::nullopt;
-    if (endListFrame_ != Time::frameCount - 1)
-        BuildDrawList();
-    return Reach(target, {0.5f, 0.5f});
+    return Reach(target, {0.5f, 0.5f}, /*listNow=*/endListFrame_ != Time::frameCount - 1);
 }
 
-std::optional<glm::vec2> UiSystem::Reach(SceneObject& target, glm::vec2 where) const {
-    const Rect r = target.GetComponent<RectTransform>()->worldRect();
+std::optional<glm::vec2> UiSystem::Reach(SceneObject& target, glm::vec2 where, bool listNow) {
+    const RectTransform* rect = target.GetComponent<RectTransform>();
+    if (!rect || !target.activeInHierarchy())
+        return std::nullopt;
+    if (listNow)
+        BuildDrawList();
+    const Rect r = rect->worldRect();
     // The centre exactly as Rect computes it, so a centre tap lands where it always did.
     auto along = [](float lo, float hi, float mid, float f) {
         return f == 0.5f ? mid : lo + (hi - lo) * f;
@@ -101,7 +95,8 @@ const std::vector<DrawItem>& UiSystem::ListForPainting() {
 }
 
 bool UiSystem::TapIfReachable(SceneObject& target, int pointerId, glm::vec2 where) {
-    const std::optional<glm::vec2> at = ReachablePoint(target, where);
+    // The UI as it stands now, not as last drawn.
+    const std::optional<glm::vec2> at = Reach(target, where, /*listNow=*/true);
     if (!at)
         return false;
     Tap(*at, pointerId);

@@ -41,13 +41,12 @@ public:
     /// the UI stands now (shown, not covered, interactable, not fading in). True when the
     /// tap was queued. The keyboard, the bot and the tests all press buttons through it.
     bool TapIfReachable(SceneObject& target, int pointerId = 0, glm::vec2 where = {0.5f, 0.5f});
-    /// Where such a tap would land on `target`, or nothing when a press there would not reach it.
-    std::optional<glm::vec2> ReachablePoint(SceneObject& target, glm::vec2 where = {0.5f, 0.5f});
-    /// The same on the UI as the last frame left it (ListAtFrameEnd), listed now only when
-    /// that frame did not list it: for a held key, where a frame late does no harm.
-    std::optional<glm::vec2> ReachablePointAsLastFrameLeft(SceneObject& target);
     /// The same for the active scene's object of that name.
     bool TapIfReachable(const char* name, int pointerId = 0);
+    /// Where such a centre tap would land on `target`, or nothing when a press there would not
+    /// reach it, on the UI as the last frame left it (ListAtFrameEnd), listed now only when
+    /// that frame did not list it: for a held key, where a frame late does no harm.
+    std::optional<glm::vec2> ReachablePointAsLastFrameLeft(SceneObject& target);
 
     /// Lays out and lists every visible element, back to front.
     const std::vector<DrawItem>& BuildDrawList();
@@ -85,8 +84,9 @@ private:
     };
     /// True when a handler ran (the UI may have changed).
     bool Dispatch(const PointerEvent& e);
-    /// The hit test of a tap at `where` on `target`, on the list as it stands.
-    std::optional<glm::vec2> Reach(SceneObject& target, glm::vec2 where) const;
+    /// The hit test of a tap at `where` on `target`: on a fresh list with `listNow`, else on
+    /// the list as it stands.
+    std::optional<glm::vec2> Reach(SceneObject& target, glm::vec2 where, bool listNow);
     void Visit(SceneObject& obj, const struct FrameState& parent);
 
     std::vector<PointerEvent> queue_;
